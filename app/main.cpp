@@ -1,0 +1,155 @@
+// atelier: the game's entry point. Parses the command line, builds the world, registers the
+// game's types and scenes, and runs the frame loop (headless at the fixed step, or in the window).
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_registry.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+#include "platform/settings_store.h"
+#include "platform/world.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<unsigned long long> seed;
+    std::string settingsFile;
+    std::string logFile;
+    std::string scene;
+    bool offline = false;
+    bool mute = false;
+};
+
+const char* kUsage =
+    "usage: atelier [options]\n"
+    "  --headless          run without a window at the fixed 1/60 s step\n"
+    "  --frames N          stop after N frames\n"
+    "  --seconds S         stop after S seconds of game time\n"
+    "  --seed N            seed of the game's random source\n"
+    "  --scene NAME        start in this scene instead of the build's first\n"
+    "  --settings FILE     the settings file (default: the user's data folder)\n"
+    "  --log FILE          also write the debug log to FILE\n"
+    "  --offline           start with the network unreachable\n"
+    "  --mute              no sound\n"
+    "  --help              this text\n";
+
+bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
+    if (text.empty()) return false;
+    const std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+// Returns the options, or an error message naming the flag.
+std::optional<Options> Parse(int argc, char** argv, std::string& error) {
+    Options o;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size()) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInteger(v, 0, 1'000'000'000, n)) return error = "--frames: '" + std::string(v) + "' is not a whole number from 0", std::nullopt;
+            o.frames = static_cast<long>(n);
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const std::string s(v);
+            const double d = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || !std::isfinite(d) || d < 0) return error = "--seconds: '" + s + "' is not a number of seconds from 0", std::nullopt;
+            o.seconds = d;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseInteger(v, 0, INT64_MAX, n)) return error = "--seed: '" + std::string(v) + "' is not a whole number from 0", std::nullopt;
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--settings") {
+            if (!value(v)) return std::nullopt;
+            o.settingsFile = v;
+        } else if (a == "--log") {
+            if (!value(v)) return std::nullopt;
+            o.logFile = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            o.scene = v;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            error = "unknown option '" + std::string(a) + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int RunHeadless(engine::World& world, const Options& o) {
+    // Frames run back to back at the fixed step: a run repeats exactly and takes less than its
+    // game time. Without a limit, a headless run stops after ten seconds.
+    engine::FixedStepClock clock;
+    long frames = 600;
+    if (o.frames) frames = *o.frames;
+    if (o.seconds) frames = static_cast<long>(std::ceil(*o.seconds / engine::TimeState::kFixedStep - 1e-6));
+    for (long i = 0; i < frames && !world.App().QuitRequested(); ++i) world.Step(clock.Tick());
+    engine::Log::Info("APP: headless run ended after " + std::to_string(world.Time().frameCount) + " frames in scene '" +
+                      world.CurrentSceneName() + "'");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<Options> options = Parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "atelier: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    const Options& o = *options;
+    if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) return 2;
+
+    engine::World world;
+    if (o.seed) world.Rng().Seed(*o.seed);
+    world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
+    world.App().SetNetworkReachable(!o.offline);
+    game::RegisterGameTypes();
+
+    if (!engine::RegisterBuildScenes(world, engine::ContentDirectory(), error)) {
+        std::fprintf(stderr, "atelier: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string first = o.scene.empty() ? world.SceneList().front() : o.scene;
+    if (!world.LoadSceneNow(first)) {
+        std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
+        return 1;
+    }
+    if (!o.headless) engine::Log::Info("APP: no window backend in this build yet; running headless");
+    return RunHeadless(world, o);
+}

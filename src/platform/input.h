@@ -1,0 +1,49 @@
+// The input model: one pointer, the Back key, and the multi-touch switch.
+//
+// Backends (and tests, and the script driver) feed events between frames; the world latches them
+// at the start of each frame, so within one frame every reader sees the same state. Screen points
+// are in pixels with the origin at the top left and Y growing downwards.
+#pragma once
+
+#include "platform/math.h"
+
+namespace engine {
+
+class Input {
+public:
+    // Feeding, between frames.
+    void PointerDown(Vec2 screen);
+    void PointerMove(Vec2 screen);
+    void PointerUp(Vec2 screen);
+    void BackKey() { backQueued_ = true; }
+
+    // Reading, during a frame.
+    bool PointerPressedThisFrame() const { return pressedThisFrame_; }
+    bool PointerHeld() const { return held_; }
+    bool PointerReleasedThisFrame() const { return releasedThisFrame_; }
+    Vec2 PointerPosition() const { return position_; }
+    bool BackPressedThisFrame() const { return backThisFrame_; }
+
+    // When off (as the game sets it), a second finger is ignored by the backends.
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+
+    // Called by the world at the start of a frame.
+    void BeginFrame();
+
+private:
+    bool down_ = false;  // the latest fed state
+    bool pressQueued_ = false;
+    bool releaseQueued_ = false;
+    bool backQueued_ = false;
+    Vec2 fedPosition_{};
+
+    bool pressedThisFrame_ = false;
+    bool held_ = false;
+    bool releasedThisFrame_ = false;
+    bool backThisFrame_ = false;
+    Vec2 position_{};
+    bool multiTouch_ = true;
+};
+
+}  // namespace engine

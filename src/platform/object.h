@@ -1,0 +1,228 @@
+// Scene objects and components.
+//
+// A GameObject has a name, a tag, an active flag, a parent and ordered children, a transform and
+// components. It lives in a World's table and is reached through an ObjectHandle. Transforms are
+// 2D with depth: positions and scales have three axes, rotation is kept as three Euler angles in
+// degrees, and only the rotation about Z takes part in composing world positions (the engine is
+// 2D; X and Y angles are stored for the game and for animation but do not tilt children).
+//
+// A Component is one behaviour on an object. Its lifecycle, in the order the world calls it:
+//   Awake      once, when the component exists on an object that is active in the hierarchy
+//              (at once on AddComponent, or at the end of a scene's creation, or on first activation)
+//   OnEnable   after Awake and whenever it becomes enabled and active again
+//   Start      once, before its first Update, in the frame after it became able to tick
+//   Update     every frame while enabled on an active object
+//   OnGui      twice per frame (layout, then paint) while enabled on an active object
+//   OnDisable  when it stops being enabled and active
+//   OnDestroy  once, when it goes (if it ever had Awake)
+// Pointer and trigger notifications come from the physics module.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/sequence.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+struct TypeInfo;
+
+enum class GuiPass { Layout, Paint };
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnGui(GuiPass) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Pointer on this object's collider: pressed on it, each frame held after that, released.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerDrag() {}
+    virtual void OnPointerUp() {}
+    // A trigger contact with `other` (a collider component) began.
+    virtual void OnTriggerEnter(ComponentHandle /*other*/) {}
+
+    // The reflected type: set by the registry for registered types, otherwise null.
+    const TypeInfo* Type() const { return type_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, awake, and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    GameObject& Object() const;
+    ObjectHandle ObjectRef() const { return object_; }
+    World& GetWorld() const { return *world_; }
+    ComponentHandle Handle() const { return ComponentHandle(id_); }
+    template <class T>
+    Ref<T> Self() const {
+        return Ref<T>::FromHandle(Handle());
+    }
+
+    template <class T>
+    Ref<T> GetComponent() const;
+
+    // Starts a timed sequence owned by this component; it runs at once up to its first wait.
+    void StartSequence(Sequence sequence);
+    // Ends every sequence and delayed call this component started, without resuming them.
+    void StopAllSequences();
+    // Calls the reflected operation `operation` (no argument) on this component after `delay`
+    // seconds of game time. Logs an error and does nothing for an unknown operation.
+    void Invoke(std::string_view operation, float delay);
+
+private:
+    friend class World;
+    friend class GameObject;
+    World* world_ = nullptr;
+    ObjectHandle object_;
+    SlotId id_;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;         // OnEnable has run and OnDisable has not
+    bool destroying_ = false;     // removal asked for: no longer ticks or is found
+    bool destroyCalled_ = false;  // OnDestroy has run
+};
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    ObjectHandle Handle() const { return ObjectHandle(id_); }
+    World& GetWorld() const { return *world_; }
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    // Shows or hides the object and its subtree; components get OnEnable/OnDisable (and Awake on
+    // first activation).
+    void SetActive(bool active);
+
+    // Hierarchy. Children are ordered; a new child goes last.
+    ObjectHandle Parent() const { return parent_; }
+    // Reparents; with keepWorld the world position, rotation and scale stay as they are.
+    void SetParent(ObjectHandle parent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    ObjectHandle GetChild(int index) const;
+    // Finds a descendant by a relative path of names separated by '/' ("Arm/Hand").
+    ObjectHandle Find(std::string_view path) const;
+    // The path of names from the root, "Root/Arm/Hand".
+    std::string Path() const;
+
+    // Transform. Local values are relative to the parent; world values are composed.
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 LocalRotation() const { return localRotation_; }  // Euler angles in degrees
+    void SetLocalRotation(Vec3 degrees) { localRotation_ = degrees; }
+    Vec3 Position() const;  // world position in world units
+    void SetPosition(Vec3 world);
+    float RotationZ() const;  // world rotation about Z in degrees
+    Vec3 LossyScale() const;  // world scale
+    // Converts between this object's local space and world space.
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Components, in the order they were added.
+    template <class T, class... Args>
+    Ref<T> AddComponent(Args&&... args);
+    Component* AddComponent(std::unique_ptr<Component> component);
+    template <class T>
+    Ref<T> GetComponent() const;
+    template <class T>
+    std::vector<Ref<T>> GetComponents() const;
+    // Searches this object, then its descendants depth first (active or not).
+    template <class T>
+    Ref<T> GetComponentInChildren() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Which scene the object belongs to: the world's current scene serial, or kPersistent.
+    uint32_t Scene() const { return scene_; }
+    static constexpr uint32_t kPersistent = 0xFFFFFFFFu;
+    static constexpr uint32_t kStaging = 0xFFFFFFFEu;
+
+private:
+    friend class World;
+    GameObject() = default;
+    void CollectEnabledChange(bool wasActive);
+
+    World* world_ = nullptr;
+    SlotId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    uint32_t scene_ = 0;
+    ObjectHandle parent_;
+    std::vector<ObjectHandle> children_;
+    Vec3 localPosition_{};
+    Vec3 localScale_{1, 1, 1};
+    Vec3 localRotation_{};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+Ref<T> GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    Component* added = AddComponent(std::make_unique<T>(std::forward<Args>(args)...));
+    return added ? Ref<T>::FromHandle(added->Handle()) : Ref<T>();
+}
+
+template <class T>
+Ref<T> GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (!c->destroying_ && dynamic_cast<T*>(c.get())) return Ref<T>::FromHandle(c->Handle());
+    }
+    return {};
+}
+
+template <class T>
+std::vector<Ref<T>> GameObject::GetComponents() const {
+    std::vector<Ref<T>> out;
+    for (const auto& c : components_) {
+        if (!c->destroying_ && dynamic_cast<T*>(c.get())) out.push_back(Ref<T>::FromHandle(c->Handle()));
+    }
+    return out;
+}
+
+template <class T>
+Ref<T> GameObject::GetComponentInChildren() const {
+    if (auto own = GetComponent<T>()) return own;
+    for (const ObjectHandle& child : children_) {
+        if (GameObject* c = child.Get()) {
+            if (auto found = c->GetComponentInChildren<T>()) return found;
+        }
+    }
+    return {};
+}
+
+template <class T>
+Ref<T> Component::GetComponent() const {
+    return Object().GetComponent<T>();
+}
+
+}  // namespace engine

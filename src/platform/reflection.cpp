@@ -1,0 +1,111 @@
+#include "platform/reflection.h"
+
+#include <cstdio>
+
+namespace engine {
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (const FieldInfo& f : fields) {
+        if (f.name == field) return &f;
+    }
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view operation) const {
+    for (const OperationInfo& op : operations) {
+        if (op.name == operation) return &op;
+    }
+    return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::Insert(std::string name, std::type_index type) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    TypeInfo& ref = *info;
+    if (auto old = byName_.find(name); old != byName_.end()) byType_.erase(old->second->type);
+    byName_[name] = std::move(info);
+    byType_[type] = &ref;
+    return ref;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, info] : byName_) names.push_back(name);
+    return names;
+}
+
+const TypeInfo* FindTypeOf(const Component& component) {
+    return TypeRegistry::Global().Find(std::type_index(typeid(component)));
+}
+
+bool InvokeOperation(Component& component, std::string_view name, std::string& error) {
+    const TypeInfo* info = component.Type();
+    const OperationInfo* op = info ? info->FindOperation(name) : nullptr;
+    if (!op || op->kind != OperationKind::NoArgument) {
+        error = (info ? info->name : std::string("component")) + " has no operation '" + std::string(name) + "' without arguments";
+        return false;
+    }
+    op->invokeNoArgument(component);
+    return true;
+}
+
+namespace detail {
+
+std::string Expected(const char* what, const DataValue& found) { return std::string("expected ") + what + ", found " + found.KindName(); }
+
+bool ReadFloats(const DataValue& value, float* out, size_t count, size_t minimum, const char* what, std::string& error) {
+    if (!value.IsList() || value.AsList().size() < minimum || value.AsList().size() > count) {
+        error = Expected(what, value);
+        if (value.IsList()) error += " of " + std::to_string(value.AsList().size()) + " items";
+        return false;
+    }
+    const auto& list = value.AsList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].IsNumber() || !std::isfinite(list[i].AsNumber())) {
+            error = std::string("expected ") + what + ", item " + std::to_string(i) + " is " + list[i].KindName();
+            return false;
+        }
+        out[i] = static_cast<float>(list[i].AsNumber());
+    }
+    return true;
+}
+
+}  // namespace detail
+
+bool FieldCodec<Color>::Read(const DataValue& v, FieldContext&, Color& out, std::string& error) {
+    if (v.IsString()) {
+        const std::string& s = v.AsString();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        const bool ok = s.size() == 7 ? std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3
+                        : s.size() == 9 ? std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4
+                                        : false;
+        if (!ok) return error = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"", false;
+        out = {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
+        return true;
+    }
+    float f[4] = {1, 1, 1, 1};
+    if (!detail::ReadFloats(v, f, 4, 3, "a colour [r, g, b] or [r, g, b, a]", error)) return false;
+    for (float c : f) {
+        if (c < 0 || c > 1) return error = "colour components go from 0 to 1, found " + std::to_string(c), false;
+    }
+    out = {f[0], f[1], f[2], f[3]};
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,335 @@
+// The reflection registry: the names that data can reach.
+//
+// Each component type registers its type name, its scene-configured fields and its public
+// operations (no argument, one integer, or one scene object). Scene files set fields by these
+// names, and UI clicks, animation events and delayed calls reach operations by them. Plain data
+// records (a list of lace points, say) register their fields the same way.
+//
+//   TypeRegistry::Global().Add<Door>("Door")
+//       .Field("Speed", &Door::Speed)
+//       .Field("Hinge", &Door::Hinge)          // ObjectHandle: a path to an object
+//       .Operation("Open", &Door::Open);
+//
+// How a field's value is read from data is the FieldCodec of its C++ type. Codecs exist for
+// bool, int, float, text, Vec2, Vec3, Color, ObjectHandle, Ref<T>, lists of any of them, and
+// registered records; other modules add codecs for their asset types.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/data_value.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace engine {
+
+// What a codec may ask of the loader: references are paths to objects of the scene being built.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    // An object by its path in the scene being built; an invalid handle and a message if none.
+    virtual ObjectHandle ResolveObject(std::string_view path, std::string& error) = 0;
+};
+
+// Reads `value` into `*out`. False with a message (what was expected, what was found) on error;
+// `*out` may then be partly written, so loaders write into objects that are discarded on error.
+template <class T>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for messages: "integer", "list of scene objects", ...
+    std::function<bool(void* owner, const DataValue& value, FieldContext& context, std::string& error)> assign;
+};
+
+enum class OperationKind { NoArgument, Integer, Object };
+
+struct OperationInfo {
+    std::string name;
+    OperationKind kind = OperationKind::NoArgument;
+    std::function<void(Component&)> invokeNoArgument;
+    std::function<void(Component&, int)> invokeInteger;
+    std::function<void(Component&, ObjectHandle)> invokeObject;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    std::function<std::unique_ptr<Component>()> create;  // null for records
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const OperationInfo* FindOperation(std::string_view operation) const;
+};
+
+// Builder returned by TypeRegistry::Add / AddRecord.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class Owner, class F>
+    TypeBuilder& Field(std::string name, F Owner::*member) {
+        FieldInfo field;
+        field.name = std::move(name);
+        field.typeName = FieldCodec<F>::Name();
+        field.assign = [member](void* owner, const DataValue& value, FieldContext& context, std::string& error) {
+            return FieldCodec<F>::Read(value, context, static_cast<T*>(owner)->*member, error);
+        };
+        info_.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    template <class Owner>
+    TypeBuilder& Operation(std::string name, void (Owner::*method)()) {
+        OperationInfo op;
+        op.name = std::move(name);
+        op.kind = OperationKind::NoArgument;
+        op.invokeNoArgument = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+        info_.operations.push_back(std::move(op));
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& Operation(std::string name, void (Owner::*method)(int)) {
+        OperationInfo op;
+        op.name = std::move(name);
+        op.kind = OperationKind::Integer;
+        op.invokeInteger = [method](Component& c, int v) { (static_cast<T&>(c).*method)(v); };
+        info_.operations.push_back(std::move(op));
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& Operation(std::string name, void (Owner::*method)(ObjectHandle)) {
+        OperationInfo op;
+        op.name = std::move(name);
+        op.kind = OperationKind::Object;
+        op.invokeObject = [method](Component& c, ObjectHandle o) { (static_cast<T&>(c).*method)(o); };
+        info_.operations.push_back(std::move(op));
+        return *this;
+    }
+
+    // Takes over the fields and operations of an already registered base type.
+    template <class Base>
+    TypeBuilder& Inherits();
+
+private:
+    TypeInfo& info_;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Global();
+
+    // Registers a component type; scene files can create it when it is default-constructible. Registering a name again replaces it.
+    template <class T>
+    TypeBuilder<T> Add(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+        TypeInfo& info = Insert(std::move(name), std::type_index(typeid(T)));
+        if constexpr (std::is_default_constructible_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+        return TypeBuilder<T>(info);
+    }
+    // Registers a plain data record read field by field.
+    template <class T>
+    TypeBuilder<T> AddRecord(std::string name) {
+        return TypeBuilder<T>(Insert(std::move(name), std::type_index(typeid(T))));
+    }
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    std::vector<std::string> Names() const;
+
+private:
+    TypeInfo& Insert(std::string name, std::type_index type);
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+};
+
+// The registered type of a live component, or null.
+const TypeInfo* FindTypeOf(const Component& component);
+
+// Calls operation `name` of `component` with no argument / an integer / an object.
+// False with a message when the type has no such operation of that kind.
+bool InvokeOperation(Component& component, std::string_view name, std::string& error);
+
+template <class T>
+template <class Base>
+TypeBuilder<T>& TypeBuilder<T>::Inherits() {
+    static_assert(std::is_base_of_v<Base, T>);
+    if (const TypeInfo* base = TypeRegistry::Global().Find(std::type_index(typeid(Base)))) {
+        for (const FieldInfo& f : base->fields) {
+            FieldInfo copy = f;
+            // The base's setter casts to Base*; re-base the pointer through T*.
+            copy.assign = [inner = f.assign](void* owner, const DataValue& v, FieldContext& c, std::string& e) {
+                Base* asBase = static_cast<T*>(owner);
+                return inner(asBase, v, c, e);
+            };
+            info_.fields.push_back(std::move(copy));
+        }
+        for (const OperationInfo& op : base->operations) info_.operations.push_back(op);
+    }
+    return *this;
+}
+
+// --- Codecs ---------------------------------------------------------------------------------
+
+namespace detail {
+std::string Expected(const char* what, const DataValue& found);
+inline std::string Expected(const std::string& what, const DataValue& found) { return "expected " + what + ", found " + found.KindName(); }
+bool ReadFloats(const DataValue& value, float* out, size_t count, size_t minimum, const char* what, std::string& error);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static const char* Name() { return "boolean"; }
+    static bool Read(const DataValue& v, FieldContext&, bool& out, std::string& error) {
+        if (!v.IsBool()) return error = detail::Expected("true or false", v), false;
+        out = v.AsBool();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<int> {
+    static const char* Name() { return "integer"; }
+    static bool Read(const DataValue& v, FieldContext&, int& out, std::string& error) {
+        if (!v.IsNumber()) return error = detail::Expected("a whole number", v), false;
+        const double n = v.AsNumber();
+        if (!(n == std::floor(n)) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+            error = "expected a whole number in the 32-bit range, found " + std::to_string(n);
+            return false;
+        }
+        out = static_cast<int>(n);
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static const char* Name() { return "number"; }
+    static bool Read(const DataValue& v, FieldContext&, float& out, std::string& error) {
+        if (!v.IsNumber() || !std::isfinite(v.AsNumber())) return error = detail::Expected("a finite number", v), false;
+        out = static_cast<float>(v.AsNumber());
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static const char* Name() { return "text"; }
+    static bool Read(const DataValue& v, FieldContext&, std::string& out, std::string& error) {
+        if (!v.IsString()) return error = detail::Expected("a text", v), false;
+        out = v.AsString();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static const char* Name() { return "vector [x, y]"; }
+    static bool Read(const DataValue& v, FieldContext&, Vec2& out, std::string& error) {
+        float f[2];
+        if (!detail::ReadFloats(v, f, 2, 2, "a vector [x, y]", error)) return false;
+        out = {f[0], f[1]};
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static const char* Name() { return "vector [x, y, z]"; }
+    static bool Read(const DataValue& v, FieldContext&, Vec3& out, std::string& error) {
+        float f[3] = {0, 0, 0};
+        if (!detail::ReadFloats(v, f, 3, 2, "a vector [x, y] or [x, y, z]", error)) return false;
+        out = {f[0], f[1], f[2]};
+        return true;
+    }
+};
+
+// A colour as [r, g, b] or [r, g, b, a] from 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+    static const char* Name() { return "colour"; }
+    static bool Read(const DataValue& v, FieldContext&, Color& out, std::string& error);
+};
+
+template <>
+struct FieldCodec<ObjectHandle> {
+    static const char* Name() { return "scene object"; }
+    static bool Read(const DataValue& v, FieldContext& context, ObjectHandle& out, std::string& error) {
+        if (v.IsNull()) return out = {}, true;
+        if (!v.IsString()) return error = detail::Expected("a path to an object", v), false;
+        out = context.ResolveObject(v.AsString(), error);
+        return static_cast<bool>(out);
+    }
+};
+
+// A component by the path of its object: the first component of the object that is a T.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static const char* Name() { return "component"; }
+    static bool Read(const DataValue& v, FieldContext& context, Ref<T>& out, std::string& error) {
+        if (v.IsNull()) return out = {}, true;
+        if (!v.IsString()) return error = detail::Expected("a path to an object", v), false;
+        ObjectHandle object = context.ResolveObject(v.AsString(), error);
+        if (!object) return false;
+        out = object->template GetComponent<T>();
+        if (!out) {
+            const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
+            error = "object '" + v.AsString() + "' has no " + (info ? info->name : std::string("component of the field's type"));
+            return false;
+        }
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static std::string Name() { return std::string("list of ") + FieldCodec<T>::Name(); }
+    static bool Read(const DataValue& v, FieldContext& context, std::vector<T>& out, std::string& error) {
+        if (!v.IsList()) return error = detail::Expected("a list", v), false;
+        std::vector<T> items(v.AsList().size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!FieldCodec<T>::Read(v.AsList()[i], context, items[i], error)) {
+                error = "item " + std::to_string(i) + ": " + error;
+                return false;
+            }
+        }
+        out = std::move(items);
+        return true;
+    }
+};
+
+// Registered plain data records: every member named in the data must be a field of the record.
+template <class T>
+struct FieldCodec {
+    static std::string Name() {
+        const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
+        return info ? "record " + info->name : std::string("unregistered record");
+    }
+    static bool Read(const DataValue& v, FieldContext& context, T& out, std::string& error) {
+        const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
+        if (!info) return error = "this field's record type is not registered", false;
+        if (!v.IsRecord()) return error = detail::Expected("a record { ... } of " + info->name, v), false;
+        for (const auto& [key, member] : v.AsRecord()) {
+            const FieldInfo* field = info->FindField(key);
+            if (!field) return error = info->name + " has no field '" + key + "'", false;
+            if (!field->assign(&out, member, context, error)) {
+                error = key + ": " + error;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace engine

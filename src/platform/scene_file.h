@@ -1,0 +1,38 @@
+// Scene files: the text files under content/ that describe a scene's objects, their hierarchy,
+// components and field values, prefabs, and objects repeated along a path.
+//
+// Loading is all or nothing: a file is parsed and its objects built while the world is staging;
+// any error (syntax, unknown type, field, operation or reference, a wrong value, a duplicate
+// name where a path must be unique) discards everything built and is reported as one line that
+// names the file, the line, the object path and the field. See docs/scene-files.md.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct SceneFileError {
+    std::string file;
+    int line = 0;
+    std::string objectPath;
+    std::string field;
+    std::string message;
+    // "content/scenes/Menu.scene:12: object 'Canvas/Play', field 'sceneNumber': expected ..."
+    std::string ToString() const;
+};
+
+// Builds the objects of the scene file at `path` into `world` (call it from a SceneProvider, so
+// that the world is staging). False with `error` set when the file is refused.
+bool BuildSceneFromFile(World& world, const std::string& path, SceneFileError& error);
+
+// Reads the build's scene list (content/scenes/build.json: the scene names in order, the first
+// being the start scene) and registers each scene with the world, to be built from
+// content/scenes/<Name>.scene when it loads. False with a message on a bad list.
+bool RegisterBuildScenes(World& world, const std::string& contentDir, std::string& error);
+
+// The content folder: $ATELIER_CONTENT when set, else the source tree's content/.
+std::string ContentDirectory();
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// Timed sequences: coroutines that a component starts and that wait in game time or real time.
+//
+//   Sequence Door::Open() {
+//       co_await WaitGame(0.8f);   // stands still while the time scale is 0
+//       ...
+//       co_await WaitReal(0.8f);   // runs on while the game is paused
+//   }
+//   StartSequence(Open());
+//
+// A sequence belongs to the component that started it. It is resumed by the world in the
+// sequences step of the frame (see World::Step) and ends, without being resumed again, when its
+// component is destroyed, removed, or the component's scene goes. A wait never completes in the
+// frame in which it began, so a zero wait resumes in the next frame.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+#include "platform/handle.h"
+
+namespace engine {
+
+class World;
+
+class Sequence {
+public:
+    struct promise_type {
+        World* world = nullptr;
+        ComponentHandle owner;
+
+        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() { std::terminate(); }
+    };
+
+    Sequence() = default;
+    Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Sequence& operator=(Sequence&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence() { Reset(); }
+
+    // Hands the coroutine over to its new owner (the world's scheduler).
+    std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
+
+private:
+    explicit Sequence(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    std::coroutine_handle<promise_type> handle_;
+};
+
+enum class Clock { Game, Real };
+
+struct WaitAwaiter {
+    Clock clock;
+    float seconds;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const;
+    void await_resume() const noexcept {}
+};
+
+// Wait this many seconds of game time (scaled; frozen at a time scale of 0).
+inline WaitAwaiter WaitGame(float seconds) { return {Clock::Game, seconds}; }
+// Wait this many seconds of real time (unscaled; runs while the game is paused).
+inline WaitAwaiter WaitReal(float seconds) { return {Clock::Real, seconds}; }
+// Wait until the next frame's sequences step.
+inline WaitAwaiter NextFrame() { return {Clock::Real, 0.0f}; }
+
+}  // namespace engine

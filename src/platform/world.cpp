@@ -1,0 +1,823 @@
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/log.h"
+#include "platform/reflection.h"
+
+namespace engine {
+namespace {
+
+// Live worlds by serial. Serials are never reused, so a handle into a world that has gone
+// finds nothing.
+std::vector<World*>& Worlds() {
+    static std::vector<World*> worlds{nullptr};
+    return worlds;
+}
+
+}  // namespace
+
+namespace detail {
+
+GameObject* LookupObject(uint32_t world, uint32_t index, uint32_t generation) {
+    const auto& worlds = Worlds();
+    if (world == 0 || world >= worlds.size() || worlds[world] == nullptr) return nullptr;
+    return worlds[world]->LookupObject(index, generation);
+}
+
+Component* LookupComponent(uint32_t world, uint32_t index, uint32_t generation) {
+    const auto& worlds = Worlds();
+    if (world == 0 || world >= worlds.size() || worlds[world] == nullptr) return nullptr;
+    return worlds[world]->LookupComponent(index, generation);
+}
+
+void DeadHandle(const char* what) {
+    std::fprintf(stderr, "fatal: a %s handle was used after its target was destroyed\n", what);
+    std::abort();
+}
+
+}  // namespace detail
+
+GameObject* ObjectHandle::operator->() const {
+    GameObject* target = Get();
+    if (!target) detail::DeadHandle("scene object");
+    return target;
+}
+
+// ---------------------------------------------------------------------------------------------
+// World
+
+World::World() : serial_(static_cast<uint32_t>(Worlds().size())), app_(std::make_unique<RecordingAppServices>()) {
+    Worlds().push_back(this);
+}
+
+World::~World() {
+    for (Scheduled& s : scheduled_) {
+        if (s.sequence) s.sequence.destroy();
+    }
+    scheduled_.clear();
+    // Objects go root by root, kept ones included, with their destroy steps.
+    for (ObjectHandle root : std::vector<ObjectHandle>(roots_)) {
+        if (GameObject* o = root.Get()) DestroyNow(*o);
+    }
+    DiscardStaged();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    systems_.clear();
+    Worlds()[serial_] = nullptr;
+}
+
+GameObject* World::LookupObject(uint32_t index, uint32_t generation) const {
+    if (index >= objects_.size()) return nullptr;
+    const ObjectSlot& slot = objects_[index];
+    return slot.generation == generation ? slot.object.get() : nullptr;
+}
+
+Component* World::LookupComponent(uint32_t index, uint32_t generation) const {
+    if (index >= components_.size()) return nullptr;
+    const ComponentSlot& slot = components_[index];
+    return slot.generation == generation ? slot.component : nullptr;
+}
+
+ObjectHandle World::CreateObject(std::string name, ObjectHandle parent) {
+    uint32_t index;
+    if (!freeObjects_.empty()) {
+        index = freeObjects_.back();
+        freeObjects_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(objects_.size());
+        objects_.emplace_back();
+    }
+    ObjectSlot& slot = objects_[index];
+    slot.object.reset(new GameObject());
+    GameObject& object = *slot.object;
+    object.world_ = this;
+    object.id_ = {serial_, index, slot.generation};
+    object.name_ = std::move(name);
+    ++liveObjects_;
+
+    GameObject* parentObject = parent.Get();
+    if (parentObject) {
+        object.parent_ = parent;
+        object.scene_ = parentObject->scene_;
+        parentObject->children_.push_back(object.Handle());
+    } else {
+        object.scene_ = staging_ ? GameObject::kStaging : sceneSerial_;
+        (staging_ ? stagedRoots_ : roots_).push_back(object.Handle());
+    }
+    return object.Handle();
+}
+
+void World::Destroy(ObjectHandle object) {
+    if (object) pendingObjects_.push_back(object);
+}
+
+void World::DestroyImmediate(ObjectHandle object) {
+    if (GameObject* o = object.Get()) DestroyNow(*o);
+}
+
+void World::Destroy(ComponentHandle component) {
+    Component* c = component.Get();
+    if (!c || c->destroying_) return;
+    if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+    }
+    c->destroying_ = true;
+    pendingComponents_.push_back(component);
+}
+
+void World::DestroyImmediate(ComponentHandle component) {
+    if (Component* c = component.Get()) DestroyComponentNow(*c);
+}
+
+void World::KeepAcrossLoads(ObjectHandle object) {
+    GameObject* o = object.Get();
+    while (o && o->parent_) o = o->parent_.Get();
+    if (!o) return;
+    std::vector<GameObject*> stack{o};
+    while (!stack.empty()) {
+        GameObject* top = stack.back();
+        stack.pop_back();
+        top->scene_ = GameObject::kPersistent;
+        for (const ObjectHandle& child : top->children_) {
+            if (GameObject* c = child.Get()) stack.push_back(c);
+        }
+    }
+}
+
+void World::DetachFromParent(GameObject& object) {
+    auto remove = [&](std::vector<ObjectHandle>& list) {
+        list.erase(std::remove(list.begin(), list.end(), object.Handle()), list.end());
+    };
+    if (GameObject* parent = object.parent_.Get()) {
+        remove(parent->children_);
+    } else {
+        remove(roots_);
+        remove(stagedRoots_);
+    }
+    object.parent_.Reset();
+}
+
+void World::DestroyNow(GameObject& object) {
+    if (object.destroying_) return;
+    // Collect the subtree, parent before children.
+    std::vector<GameObject*> subtree{&object};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        subtree[i]->destroying_ = true;
+        for (const ObjectHandle& child : subtree[i]->children_) {
+            if (GameObject* c = child.Get()) subtree.push_back(c);
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->awoken_ && !c->destroyCalled_) {
+                c->destroyCalled_ = true;
+                c->destroying_ = true;
+                c->OnDestroy();
+            }
+            c->destroying_ = true;
+        }
+    }
+    DetachFromParent(object);
+    // Children first, so that no slot is released while a parent still lists it.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) ReleaseSlots(**it);
+}
+
+void World::ReleaseSlots(GameObject& object) {
+    for (auto& c : object.components_) {
+        ComponentSlot& cs = components_[c->id_.index];
+        cs.component = nullptr;
+        ++cs.generation;
+        freeComponents_.push_back(c->id_.index);
+    }
+    ObjectSlot& slot = objects_[object.id_.index];
+    ++slot.generation;
+    freeObjects_.push_back(object.id_.index);
+    // The memory waits for the end of the step: the object may be running one of its callbacks.
+    graveyard_.push_back(std::move(slot.object));
+    --liveObjects_;
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.live_) {
+        component.live_ = false;
+        component.OnDisable();
+    }
+    if (component.awoken_ && !component.destroyCalled_) {
+        component.destroyCalled_ = true;
+        component.destroying_ = true;
+        component.OnDestroy();
+    }
+    component.destroying_ = true;
+    GameObject* owner = component.object_.Get();
+    ComponentSlot& cs = components_[component.id_.index];
+    cs.component = nullptr;
+    ++cs.generation;
+    freeComponents_.push_back(component.id_.index);
+    if (!owner) return;
+    auto& list = owner->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+    if (it != list.end()) {
+        componentGraveyard_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+SlotId World::RegisterComponent(Component* component) {
+    uint32_t index;
+    if (!freeComponents_.empty()) {
+        index = freeComponents_.back();
+        freeComponents_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(components_.size());
+        components_.emplace_back();
+    }
+    components_[index].component = component;
+    return {serial_, index, components_[index].generation};
+}
+
+void World::OnComponentAdded(GameObject& object, Component& component) {
+    order_.push_back(component.Handle());
+    if (object.scene_ == GameObject::kStaging) {
+        stagedComponents_.push_back(component.Handle());
+        return;
+    }
+    if (object.ActiveInHierarchy()) RunCreation(component);
+}
+
+void World::RunCreation(Component& component) {
+    const ComponentHandle self = component.Handle();
+    if (!component.awoken_) {
+        component.awoken_ = true;
+        component.Awake();
+    }
+    // Awake may have destroyed the component or its object.
+    if (!self || component.destroying_) return;
+    if (component.enabled_ && !component.live_ && component.Object().ActiveInHierarchy()) {
+        component.live_ = true;
+        component.OnEnable();
+    }
+}
+
+void World::Activate(GameObject& object) {
+    // The subtree's objects that are now active in the hierarchy get creation / enable steps.
+    std::vector<ObjectHandle> stack{object.Handle()};
+    while (!stack.empty()) {
+        GameObject* o = stack.back().Get();
+        stack.pop_back();
+        if (!o || !o->activeSelf_ || o->scene_ == GameObject::kStaging) continue;
+        std::vector<ComponentHandle> handles;
+        for (auto& c : o->components_) handles.push_back(c->Handle());
+        for (const ComponentHandle& h : handles) {
+            if (Component* c = h.Get(); c && !c->destroying_) RunCreation(*c);
+        }
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void World::Deactivate(GameObject& object) {
+    std::vector<ObjectHandle> stack{object.Handle()};
+    while (!stack.empty()) {
+        GameObject* o = stack.back().Get();
+        stack.pop_back();
+        if (!o) continue;
+        for (auto& c : o->components_) {
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+        }
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+            if (GameObject* child = it->Get(); child && child->activeSelf_) stack.push_back(*it);
+        }
+    }
+}
+
+ObjectHandle World::Find(std::string_view path) const {
+    if (path.empty()) return {};
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const ObjectHandle& root : roots_) {
+        GameObject* o = root.Get();
+        if (!o || o->destroying_ || o->name_ != first) continue;
+        if (slash == std::string_view::npos) return root;
+        if (ObjectHandle found = o->Find(path.substr(slash + 1))) return found;
+    }
+    return {};
+}
+
+ObjectHandle World::FindWithTag(std::string_view tag) const {
+    std::vector<ObjectHandle> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back().Get();
+        stack.pop_back();
+        if (!o || o->destroying_) continue;
+        if (o->tag_ == tag && o->ActiveInHierarchy()) return o->Handle();
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    return {};
+}
+
+std::vector<ObjectHandle> World::RootObjects() const {
+    std::vector<ObjectHandle> out;
+    for (const ObjectHandle& r : roots_) {
+        if (r) out.push_back(r);
+    }
+    return out;
+}
+
+// --- Scenes ----------------------------------------------------------------------------------
+
+void World::RegisterScene(const std::string& name, SceneProvider provider) {
+    if (scenes_.find(name) == scenes_.end()) sceneList_.push_back(name);
+    scenes_[name] = std::move(provider);
+}
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void World::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+    hasPendingScene_ = true;
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    const bool loaded = ServeSceneLoad(name);
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    return loaded;
+}
+
+void World::DiscardStaged() {
+    // Staged objects never had creation steps, so they go without destroy steps.
+    for (const ObjectHandle& root : std::vector<ObjectHandle>(stagedRoots_)) {
+        GameObject* o = root.Get();
+        if (!o) continue;
+        std::vector<GameObject*> subtree{o};
+        for (size_t i = 0; i < subtree.size(); ++i) {
+            for (const ObjectHandle& child : subtree[i]->children_) {
+                if (GameObject* c = child.Get()) subtree.push_back(c);
+            }
+        }
+        for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) ReleaseSlots(**it);
+    }
+    stagedRoots_.clear();
+    stagedComponents_.clear();
+    staging_ = false;
+}
+
+bool World::ServeSceneLoad(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::Error("SCENE: cannot load scene '" + name + "': it is not in the build's scene list");
+        return false;
+    }
+    staging_ = true;
+    std::string error;
+    const bool built = it->second(*this, error);
+    staging_ = false;
+    if (!built) {
+        DiscardStaged();
+        Log::Error("SCENE: cannot load scene '" + name + "': " + (error.empty() ? "the scene refused to build" : error));
+        return false;
+    }
+    // The old scene goes whole, then the new scene's objects take their place.
+    for (ObjectHandle root : std::vector<ObjectHandle>(roots_)) {
+        GameObject* o = root.Get();
+        if (o && o->scene_ != GameObject::kPersistent) DestroyNow(*o);
+    }
+    ++sceneSerial_;
+    currentScene_ = name;
+    std::vector<ObjectHandle> newRoots;
+    newRoots.swap(stagedRoots_);
+    std::vector<ComponentHandle> newComponents;
+    newComponents.swap(stagedComponents_);
+    for (const ObjectHandle& root : newRoots) {
+        GameObject* o = root.Get();
+        if (!o) continue;
+        roots_.push_back(root);
+        std::vector<GameObject*> stack{o};
+        while (!stack.empty()) {
+            GameObject* top = stack.back();
+            stack.pop_back();
+            top->scene_ = sceneSerial_;
+            for (const ObjectHandle& child : top->children_) {
+                if (GameObject* c = child.Get()) stack.push_back(c);
+            }
+        }
+    }
+    // Creation steps, in the order the components were made.
+    for (const ComponentHandle& h : newComponents) {
+        Component* c = h.Get();
+        if (c && !c->destroying_ && c->Object().ActiveInHierarchy()) RunCreation(*c);
+    }
+    Log::Info("SCENE: loaded '" + name + "'");
+    return true;
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+// One frame. Every step of the frame happens here, in this order:
+//
+//   1. Time        the raw step is clamped; game time (scaled) and real time advance.
+//   2. Input       pointer and Back key events fed since the last frame are latched.
+//   3. Main thread work posted from other threads (the ad SDK's events) runs, in order.
+//   4. Pointer     routing to colliders: press, drag (each held frame), release.
+//   5. UI          button clicks (press and release on the same button).
+//   6. Start       for every component that can tick and has not started yet.
+//   7. Update      every enabled component on an active object, in creation order.
+//   8. Sequences   timed sequences and delayed calls whose wait is over, in schedule order.
+//   9. Tweens      advance in game time; completion callbacks run as each tween ends.
+//  10. Animation   players advance in game time; clip events fire.
+//  11. Triggers    contacts that began during this frame's moves are handed out.
+//  12. GUI         two passes over every live component: layout, then paint.
+//  13. Render      the backend draws the frame.
+//  14. End         deferred destroys (components, then objects), then a pending scene load.
+//
+// Components added during a frame get their Start in the next frame, before their first Update.
+void World::Step(float rawStep) {
+    time_.Advance(rawStep);                    // 1
+    input_.BeginFrame();                       // 2
+    mainThread_.Drain();                       // 3
+    RunPhase(Phase::PointerRouting);           // 4
+    RunPhase(Phase::UiEvents);                 // 5
+    RunStartSteps();                           // 6
+    RunUpdates();                              // 7
+    RunScheduled();                            // 8
+    RunPhase(Phase::Tweens);                   // 9
+    RunPhase(Phase::Animation);                // 10
+    RunPhase(Phase::Triggers);                 // 11
+    RunGuiPasses();                            // 12
+    RunPhase(Phase::Render);                   // 13
+    EndOfFrame();                              // 14
+}
+
+void World::RunPhase(Phase phase) {
+    for (System* system : phaseSystems_[static_cast<size_t>(phase)]) system->Run(phase);
+}
+
+void World::RunStartSteps() {
+    const size_t count = order_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = order_[i].Get();
+        if (c && c->live_ && !c->started_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::RunUpdates() {
+    const size_t count = order_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = order_[i].Get();
+        if (c && c->live_ && c->started_) c->Update();
+    }
+}
+
+void World::RunGuiPasses() {
+    for (GuiPass pass : {GuiPass::Layout, GuiPass::Paint}) {
+        gui_.BeginPass(pass);
+        const size_t count = order_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = order_[i].Get();
+            if (c && c->live_) c->OnGui(pass);
+        }
+    }
+}
+
+void World::Schedule(Scheduled entry) {
+    entry.frame = time_.frameCount;
+    scheduled_.push_back(std::move(entry));
+}
+
+void World::RunScheduled() {
+    // Only entries scheduled before this step began can run in it.
+    std::vector<Scheduled> batch;
+    batch.swap(scheduled_);
+    std::vector<Scheduled> keep;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Scheduled& s = batch[i];
+        if (!s.owner || s.owner.Get()->destroying_) {
+            if (s.sequence) s.sequence.destroy();
+            continue;
+        }
+        const double now = s.clock == Clock::Game ? time_.time : time_.realtime;
+        const bool due = s.frame < time_.frameCount && now >= s.wakeAt;
+        if (!due) {
+            keep.push_back(std::move(s));
+            continue;
+        }
+        if (s.call) {
+            s.call();
+            continue;
+        }
+        running_ = s.sequence;
+        runningCancelled_ = false;
+        s.sequence.resume();
+        running_ = {};
+        if (s.sequence.done() || runningCancelled_) {
+            // A cancelled sequence may already have scheduled its next wait: drop that too.
+            if (runningCancelled_) {
+                auto match = [&](const Scheduled& e) { return e.sequence == s.sequence; };
+                scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), match), scheduled_.end());
+            }
+            s.sequence.destroy();
+        }
+    }
+    // Entries scheduled during the step (in scheduled_) come after the ones that waited.
+    keep.insert(keep.end(), std::make_move_iterator(scheduled_.begin()), std::make_move_iterator(scheduled_.end()));
+    scheduled_.swap(keep);
+}
+
+void World::StopScheduledFor(ComponentHandle owner) {
+    std::vector<Scheduled> keep;
+    for (Scheduled& s : scheduled_) {
+        if (s.owner == owner) {
+            if (s.sequence) s.sequence.destroy();
+        } else {
+            keep.push_back(std::move(s));
+        }
+    }
+    scheduled_.swap(keep);
+    if (running_ && running_.promise().owner == owner) runningCancelled_ = true;
+}
+
+void World::EndOfFrame() {
+    std::vector<ComponentHandle> components;
+    components.swap(pendingComponents_);
+    for (const ComponentHandle& h : components) {
+        if (Component* c = h.Get()) DestroyComponentNow(*c);
+    }
+    std::vector<ObjectHandle> objects;
+    objects.swap(pendingObjects_);
+    for (const ObjectHandle& h : objects) {
+        if (GameObject* o = h.Get()) DestroyNow(*o);
+    }
+    if (hasPendingScene_) {
+        hasPendingScene_ = false;
+        ServeSceneLoad(pendingScene_);
+    }
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    // Drop the creation-order entries of components that are gone.
+    if (order_.size() > 64 && order_.size() > 2 * (components_.size() - freeComponents_.size())) {
+        order_.erase(std::remove_if(order_.begin(), order_.end(), [](const ComponentHandle& h) { return !h; }), order_.end());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequences
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const {
+    World& world = *handle.promise().world;
+    World::Scheduled entry;
+    entry.owner = handle.promise().owner;
+    entry.sequence = handle;
+    entry.clock = clock;
+    const float wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f;
+    entry.wakeAt = (clock == Clock::Game ? world.time_.time : world.time_.realtime) + wait;
+    world.Schedule(std::move(entry));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component
+
+GameObject& Component::Object() const { return *object_; }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (destroying_ || !awoken_) return;
+    GameObject* o = object_.Get();
+    const bool shouldBeLive = enabled && o && o->ActiveInHierarchy();
+    if (shouldBeLive && !live_) {
+        live_ = true;
+        OnEnable();
+    } else if (!shouldBeLive && live_) {
+        live_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::IsActiveAndEnabled() const { return live_ && !destroying_; }
+
+void Component::StartSequence(Sequence sequence) {
+    auto handle = sequence.Release();
+    if (!handle) return;
+    if (destroying_) {
+        handle.destroy();
+        return;
+    }
+    handle.promise().world = world_;
+    handle.promise().owner = Handle();
+    // Run up to the first wait (or to the end) right away.
+    auto previous = world_->running_;
+    const bool previousCancelled = world_->runningCancelled_;
+    world_->running_ = handle;
+    world_->runningCancelled_ = false;
+    handle.resume();
+    const bool cancelled = world_->runningCancelled_;
+    world_->running_ = previous;
+    world_->runningCancelled_ = previousCancelled;
+    if (handle.done() || cancelled) {
+        if (cancelled) {
+            auto& s = world_->scheduled_;
+            s.erase(std::remove_if(s.begin(), s.end(), [&](const World::Scheduled& e) { return e.sequence == handle; }), s.end());
+        }
+        handle.destroy();
+    }
+}
+
+void Component::StopAllSequences() { world_->StopScheduledFor(Handle()); }
+
+void Component::Invoke(std::string_view operation, float delay) {
+    const OperationInfo* op = type_ ? type_->FindOperation(operation) : nullptr;
+    if (!op || op->kind != OperationKind::NoArgument) {
+        Log::Error("SCENE: cannot invoke '" + std::string(operation) + "' on " + (type_ ? type_->name : std::string("an unregistered component")) +
+                   ": no such operation without arguments");
+        return;
+    }
+    World::Scheduled entry;
+    entry.owner = Handle();
+    entry.clock = Clock::Game;
+    entry.wakeAt = world_->time_.time + (std::isfinite(delay) && delay > 0 ? delay : 0.0f);
+    ComponentHandle self = Handle();
+    entry.call = [self, op]() {
+        if (Component* c = self.Get()) op->invokeNoArgument(*c);
+    };
+    world_->Schedule(std::move(entry));
+}
+
+// ---------------------------------------------------------------------------------------------
+// GameObject
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const {
+    const GameObject* o = this;
+    while (o) {
+        if (!o->activeSelf_) return false;
+        o = o->parent_.Get();
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const GameObject* parent = parent_.Get();
+    const bool parentActive = !parent || parent->ActiveInHierarchy();
+    activeSelf_ = active;
+    if (!parentActive || scene_ == kStaging) return;
+    if (active) {
+        world_->Activate(*this);
+    } else {
+        world_->Deactivate(*this);
+    }
+}
+
+void GameObject::SetParent(ObjectHandle parent, bool keepWorld) {
+    GameObject* newParent = parent.Get();
+    if (newParent == this) return;
+    for (GameObject* p = newParent; p; p = p->parent_.Get()) {
+        assert(p != this && "an object cannot become a child of its own descendant");
+        if (p == this) return;
+    }
+    const Vec3 worldPosition = Position();
+    const float worldRotation = RotationZ();
+    const Vec3 worldScale = LossyScale();
+    const bool wasActive = ActiveInHierarchy();
+    world_->DetachFromParent(*this);
+    if (newParent) {
+        parent_ = parent;
+        newParent->children_.push_back(Handle());
+    } else {
+        (scene_ == kStaging ? world_->stagedRoots_ : world_->roots_).push_back(Handle());
+    }
+    if (keepWorld) {
+        const float parentRotation = newParent ? newParent->RotationZ() : 0.0f;
+        const Vec3 parentScale = newParent ? newParent->LossyScale() : Vec3{1, 1, 1};
+        localRotation_.z = worldRotation - parentRotation;
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y), safeDiv(worldScale.z, parentScale.z)};
+        SetPosition(worldPosition);
+    }
+    CollectEnabledChange(wasActive);
+}
+
+void GameObject::CollectEnabledChange(bool wasActive) {
+    const bool isActive = ActiveInHierarchy();
+    if (wasActive == isActive || scene_ == kStaging) return;
+    if (isActive) {
+        world_->Activate(*this);
+    } else {
+        world_->Deactivate(*this);
+    }
+}
+
+ObjectHandle GameObject::GetChild(int index) const {
+    if (index < 0 || index >= static_cast<int>(children_.size())) return {};
+    return children_[static_cast<size_t>(index)];
+}
+
+ObjectHandle GameObject::Find(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const ObjectHandle& child : current->children_) {
+            const GameObject* c = child.Get();
+            if (c && !c->destroying_ && c->name_ == name) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return {};
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current == this ? ObjectHandle{} : current->Handle();
+}
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (const GameObject* p = parent_.Get(); p; p = p->parent_.Get()) path = p->name_ + "/" + path;
+    return path;
+}
+
+float GameObject::RotationZ() const {
+    float angle = localRotation_.z;
+    for (const GameObject* p = parent_.Get(); p; p = p->parent_.Get()) angle += p->localRotation_.z;
+    return angle;
+}
+
+Vec3 GameObject::LossyScale() const {
+    Vec3 scale = localScale_;
+    for (const GameObject* p = parent_.Get(); p; p = p->parent_.Get()) scale = engine::Scale(scale, p->localScale_);
+    return scale;
+}
+
+Vec3 GameObject::TransformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (const GameObject* o = this; o; o = o->parent_.Get()) {
+        const Vec3 s = engine::Scale(p, o->localScale_);
+        const float r = o->localRotation_.z * kDegToRad;
+        const float c = std::cos(r), sn = std::sin(r);
+        p = {o->localPosition_.x + c * s.x - sn * s.y, o->localPosition_.y + sn * s.x + c * s.y, o->localPosition_.z + s.z};
+    }
+    return p;
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+    // Undo the chain from the root down to this object.
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = this; o; o = o->parent_.Get()) chain.push_back(o);
+    Vec3 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const GameObject* o = *it;
+        const Vec3 d = p - o->localPosition_;
+        const float r = -o->localRotation_.z * kDegToRad;
+        const float c = std::cos(r), sn = std::sin(r);
+        const Vec3 rotated{c * d.x - sn * d.y, sn * d.x + c * d.y, d.z};
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        p = {safeDiv(rotated.x, o->localScale_.x), safeDiv(rotated.y, o->localScale_.y), safeDiv(rotated.z, o->localScale_.z)};
+    }
+    return p;
+}
+
+Vec3 GameObject::Position() const {
+    const GameObject* parent = parent_.Get();
+    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    const GameObject* parent = parent_.Get();
+    localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component || destroying_) return nullptr;
+    Component& c = *component;
+    c.world_ = world_;
+    c.object_ = Handle();
+    c.id_ = world_->RegisterComponent(&c);
+    if (!c.type_) c.type_ = FindTypeOf(c);
+    components_.push_back(std::move(component));
+    const ComponentHandle handle = c.Handle();
+    world_->OnComponentAdded(*this, c);
+    return handle.Get();
+}
+
+}  // namespace engine

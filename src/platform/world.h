@@ -1,0 +1,250 @@
+// The world: every scene object, component, scene, clock and service of one run of the game.
+//
+// One World per run (tests make their own). Everything happens on the thread that created it,
+// except MainThreadQueue::Post. The frame is World::Step, whose comment is the reference for the
+// order of all steps within a frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/app_services.h"
+#include "platform/camera.h"
+#include "platform/gui.h"
+#include "platform/input.h"
+#include "platform/main_thread.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/sequence.h"
+#include "platform/settings_store.h"
+#include "platform/time.h"
+
+namespace engine {
+
+// The steps of a frame that engine modules (tweens, physics, UI, animation, rendering) take part
+// in. See World::Step for where each falls.
+enum class Phase : uint8_t { PointerRouting, UiEvents, Tweens, Animation, Triggers, Render, Count };
+
+constexpr uint32_t PhaseBit(Phase phase) { return 1u << static_cast<uint32_t>(phase); }
+
+// An engine module with a part in the frame. A module type S declares
+//   static constexpr uint32_t kPhases = PhaseBit(...) | ...;
+//   explicit S(World&);
+// and is created by the world the first time World::GetSystem<S>() is called.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void Run(Phase phase) = 0;
+};
+
+// Builds a scene's objects. It runs while the world is staging: the objects it creates are
+// invisible to the running scene and get no creation steps yet. Return false with a message to
+// refuse; the world then discards everything it made and the running scene stays as it was.
+using SceneProvider = std::function<bool(World& world, std::string& error)>;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- Objects -------------------------------------------------------------------------
+    // A new active object at the origin, last child of `parent` (or a root of the current scene).
+    ObjectHandle CreateObject(std::string name, ObjectHandle parent = {});
+    // Destroys the object and its subtree at the end of the frame.
+    void Destroy(ObjectHandle object);
+    // Destroys it now: handles test false on return. Safe from inside the object's own callbacks.
+    void DestroyImmediate(ObjectHandle object);
+    // Removes the component at the end of the frame; it stops ticking and is not found from now.
+    void Destroy(ComponentHandle component);
+    void DestroyImmediate(ComponentHandle component);
+    // Keeps the object's root alive across scene loads.
+    void KeepAcrossLoads(ObjectHandle object);
+
+    // By path from a root ("Canvas/Panel/Close"), in the current scene and the kept objects.
+    ObjectHandle Find(std::string_view path) const;
+    ObjectHandle FindWithTag(std::string_view tag) const;
+    std::vector<ObjectHandle> RootObjects() const;
+    template <class T>
+    std::vector<Ref<T>> FindComponents() const;
+    template <class T>
+    Ref<T> FindComponent() const;
+    size_t ObjectCount() const { return liveObjects_; }
+
+    // --- Scenes --------------------------------------------------------------------------
+    // Adds a scene to the build's scene list; the first added is the start scene.
+    void RegisterScene(const std::string& name, SceneProvider provider);
+    const std::vector<std::string>& SceneList() const { return sceneList_; }
+    bool HasScene(std::string_view name) const;
+    // Asks for the scene; served at the end of the frame. A later request in the same frame wins.
+    void LoadScene(const std::string& name);
+    // Loads now (start-up, tools, tests). False, with a log line, when it did not load.
+    bool LoadSceneNow(const std::string& name);
+    const std::string& CurrentSceneName() const { return currentScene_; }
+    uint32_t CurrentSceneSerial() const { return sceneSerial_; }
+
+    // --- Frame ---------------------------------------------------------------------------
+    void Step(float rawStep);
+    TimeState& Time() { return time_; }
+    const TimeState& Time() const { return time_; }
+    float TimeScale() const { return time_.timeScale; }
+    void SetTimeScale(float scale) { time_.timeScale = (scale >= 0) ? scale : 0; }
+
+    // --- Services ------------------------------------------------------------------------
+    Input& GetInput() { return input_; }
+    Camera& MainCamera() { return camera_; }
+    Random& Rng() { return random_; }
+    Gui& GetGui() { return gui_; }
+    MainThreadQueue& MainThread() { return mainThread_; }
+    AppServices& App() { return *app_; }
+    void SetAppServices(std::unique_ptr<AppServices> app) { app_ = std::move(app); }
+    SettingsStore& Settings() { return settings_; }
+    void SetSettings(SettingsStore store) { settings_ = std::move(store); }
+
+    template <class S>
+    S& GetSystem();
+    template <class S>
+    S* FindSystem() const;
+
+    uint32_t Serial() const { return serial_; }
+
+    // Called by engine internals and tests.
+    GameObject* LookupObject(uint32_t index, uint32_t generation) const;
+    Component* LookupComponent(uint32_t index, uint32_t generation) const;
+    // While staging, created objects belong to no scene and get no creation steps.
+    bool Staging() const { return staging_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend struct WaitAwaiter;
+
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t generation = 1;
+    };
+    struct Scheduled {
+        ComponentHandle owner;
+        std::coroutine_handle<Sequence::promise_type> sequence;  // or
+        std::function<void()> call;
+        Clock clock = Clock::Game;
+        double wakeAt = 0;
+        uint64_t frame = 0;  // the frame it was scheduled in; it never runs in that frame
+    };
+
+    SlotId RegisterComponent(Component* component);
+    void OnComponentAdded(GameObject& object, Component& component);
+    void RunCreation(Component& component);
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void ReleaseSlots(GameObject& object);
+    void DetachFromParent(GameObject& object);
+
+    void RunPhase(Phase phase);
+    void RunStartSteps();
+    void RunUpdates();
+    void RunScheduled();
+    void RunGuiPasses();
+    void EndOfFrame();
+    bool ServeSceneLoad(const std::string& name);
+    void Schedule(Scheduled entry);
+    void StopScheduledFor(ComponentHandle owner);
+    void DiscardStaged();
+
+    uint32_t serial_;
+    std::vector<ObjectSlot> objects_;
+    std::vector<uint32_t> freeObjects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<uint32_t> freeComponents_;
+    std::vector<ObjectHandle> roots_;
+    std::vector<ComponentHandle> order_;  // components in creation order
+    size_t liveObjects_ = 0;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    std::vector<ObjectHandle> pendingObjects_;
+    std::vector<ComponentHandle> pendingComponents_;
+
+    std::vector<std::string> sceneList_;
+    std::map<std::string, SceneProvider, std::less<>> scenes_;
+    std::string currentScene_;
+    uint32_t sceneSerial_ = 1;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    bool staging_ = false;
+    std::vector<ObjectHandle> stagedRoots_;
+    std::vector<ComponentHandle> stagedComponents_;
+
+    std::vector<Scheduled> scheduled_;
+    std::coroutine_handle<Sequence::promise_type> running_;
+    bool runningCancelled_ = false;
+
+    TimeState time_;
+    Input input_;
+    Camera camera_;
+    Random random_;
+    Gui gui_;
+    MainThreadQueue mainThread_;
+    std::unique_ptr<AppServices> app_;
+    SettingsStore settings_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
+    std::vector<System*> phaseSystems_[static_cast<size_t>(Phase::Count)];
+};
+
+template <class T>
+std::vector<Ref<T>> World::FindComponents() const {
+    std::vector<Ref<T>> out;
+    for (const ComponentHandle& h : order_) {
+        Component* c = h.Get();
+        if (c && !c->destroying_ && dynamic_cast<T*>(c) && c->Object().Scene() != GameObject::kStaging) {
+            out.push_back(Ref<T>::FromHandle(h));
+        }
+    }
+    return out;
+}
+
+template <class T>
+Ref<T> World::FindComponent() const {
+    for (const ComponentHandle& h : order_) {
+        Component* c = h.Get();
+        if (c && !c->destroying_ && dynamic_cast<T*>(c) && c->Object().Scene() != GameObject::kStaging) {
+            return Ref<T>::FromHandle(h);
+        }
+    }
+    return {};
+}
+
+template <class S>
+S& World::GetSystem() {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto system = std::make_unique<S>(*this);
+    S& ref = *system;
+    for (size_t p = 0; p < static_cast<size_t>(Phase::Count); ++p) {
+        if (S::kPhases & (1u << p)) phaseSystems_[p].push_back(&ref);
+    }
+    systems_.emplace(std::type_index(typeid(S)), std::move(system));
+    return ref;
+}
+
+template <class S>
+S* World::FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+}
+
+}  // namespace engine
