@@ -17,11 +17,17 @@ void Input::PointerUp(Vec2 screen) {
 }
 
 void Input::BeginFrame() {
+    // A claim lasts through the frame of its release.
+    if (releaseEndsClaim_) claimed_ = false;
+    releaseEndsClaim_ = false;
     pressedThisFrame_ = pressQueued_;
     releasedThisFrame_ = releaseQueued_;
     backThisFrame_ = backQueued_;
     held_ = down_;
     position_ = fedPosition_;
+    if (releasedThisFrame_ && !pressedThisFrame_) releaseEndsClaim_ = true;
+    if (pressedThisFrame_) claimed_ = false;
+    if (pressedThisFrame_ && releasedThisFrame_) releaseEndsClaim_ = true;
     pressQueued_ = releaseQueued_ = backQueued_ = false;
 }
 

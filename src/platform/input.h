@@ -28,6 +28,11 @@ public:
     bool MultiTouchEnabled() const { return multiTouch_; }
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 
+    // The UI claims a press that lands on one of its elements; world colliders then get neither
+    // that press nor its drag and release. The claim ends with the release.
+    void ClaimPress() { claimed_ = true; }
+    bool PressClaimed() const { return claimed_; }
+
     // Called by the world at the start of a frame.
     void BeginFrame();
 
@@ -44,6 +49,8 @@ private:
     bool backThisFrame_ = false;
     Vec2 position_{};
     bool multiTouch_ = true;
+    bool claimed_ = false;
+    bool releaseEndsClaim_ = false;
 };
 
 }  // namespace engine

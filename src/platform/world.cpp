@@ -433,8 +433,9 @@ bool World::ServeSceneLoad(const std::string& name) {
 //   1. Time        the raw step is clamped; game time (scaled) and real time advance.
 //   2. Input       pointer and Back key events fed since the last frame are latched.
 //   3. Main thread work posted from other threads (the ad SDK's events) runs, in order.
-//   4. Pointer     routing to colliders: press, drag (each held frame), release.
-//   5. UI          button clicks (press and release on the same button).
+//   4. UI          button clicks (press and release on the same button). A press that lands on
+//                  a UI element is claimed, and does not also reach world colliders.
+//   5. Pointer     routing to colliders: press, drag (each held frame), release.
 //   6. Start       for every component that can tick and has not started yet.
 //   7. Update      every enabled component on an active object, in creation order.
 //   8. Sequences   timed sequences and delayed calls whose wait is over, in schedule order.
@@ -450,8 +451,8 @@ void World::Step(float rawStep) {
     time_.Advance(rawStep);                    // 1
     input_.BeginFrame();                       // 2
     mainThread_.Drain();                       // 3
-    RunPhase(Phase::PointerRouting);           // 4
-    RunPhase(Phase::UiEvents);                 // 5
+    RunPhase(Phase::UiEvents);                 // 4
+    RunPhase(Phase::PointerRouting);           // 5
     RunStartSteps();                           // 6
     RunUpdates();                              // 7
     RunScheduled();                            // 8

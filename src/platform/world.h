@@ -30,7 +30,7 @@ namespace engine {
 
 // The steps of a frame that engine modules (tweens, physics, UI, animation, rendering) take part
 // in. See World::Step for where each falls.
-enum class Phase : uint8_t { PointerRouting, UiEvents, Tweens, Animation, Triggers, Render, Count };
+enum class Phase : uint8_t { UiEvents, PointerRouting, Tweens, Animation, Triggers, Render, Count };
 
 constexpr uint32_t PhaseBit(Phase phase) { return 1u << static_cast<uint32_t>(phase); }
 

@@ -1,0 +1,366 @@
+#include "platform/settings_store.h"
+
+#include "platform/log.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kHeader = "# Shoe Atelier settings";
+constexpr std::size_t kMaxKeyLength = 64;
+// Far beyond any real settings file; a bigger file is something else and is not read into memory.
+constexpr long long kMaxFileBytes = 1 << 20;
+// How many "-N" suffixes to try when several bad files are moved aside within the same second.
+constexpr int kMaxAsideSuffix = 1000;
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// A piece of the file for a log line: bounded, and with control or non-ASCII bytes escaped so a
+// binary file cannot garble the log.
+std::string Quote(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    if (text.size() > kShown) out += "...";
+    out += "'";
+    return out;
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+struct ReadResult {
+    enum class Kind { Missing, Read, Unreadable };
+    Kind kind = Kind::Missing;
+    std::string content;
+    std::string problem;  // for Unreadable
+};
+
+ReadResult ReadWholeFile(const std::string& path) {
+    ReadResult result;
+    // O_NONBLOCK so that a FIFO at the path cannot hang the game at start-up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        // ENOTDIR: a parent is not a folder, so there is no file here to lose either.
+        if (err == ENOENT || err == ENOTDIR) return result;
+        result.kind = ReadResult::Kind::Unreadable;
+        result.problem = "cannot be read (" + ErrnoText(err) + ")";
+        return result;
+    }
+    result.kind = ReadResult::Kind::Unreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.problem = "cannot be read (" + ErrnoText(errno) + ")";
+    } else if (S_ISDIR(info.st_mode)) {
+        result.problem = "is a folder, not a settings file";
+    } else if (!S_ISREG(info.st_mode)) {
+        result.problem = "is not a regular file";
+    } else if (info.st_size > kMaxFileBytes) {
+        result.problem = "is " + std::to_string(info.st_size) + " bytes, too large for a settings file";
+    } else {
+        result.kind = ReadResult::Kind::Read;
+        char buffer[8192];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                result.kind = ReadResult::Kind::Unreadable;
+                result.problem = "cannot be read (" + ErrnoText(errno) + ")";
+                break;
+            }
+            result.content.append(buffer, static_cast<std::size_t>(got));
+            if (static_cast<long long>(result.content.size()) > kMaxFileBytes) {
+                result.kind = ReadResult::Kind::Unreadable;
+                result.problem = "grew past " + std::to_string(kMaxFileBytes) + " bytes while being read";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (result.kind != ReadResult::Kind::Read) result.content.clear();
+    return result;
+}
+
+struct ParseError {
+    int line = 0;
+    std::string problem;
+};
+
+// Parses the whole file into `out`; the caller uses `out` only when this succeeds, so a bad file
+// never contributes half its values.
+std::optional<ParseError> Parse(std::string_view content, std::map<std::string, int, std::less<>>& out) {
+    // An editor may have saved the file with a UTF-8 byte order mark.
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    std::map<std::string, int, std::less<>> firstLine;
+    int lineNumber = 0;
+    while (!content.empty()) {
+        const auto newline = content.find('\n');
+        std::string_view line = content.substr(0, newline);
+        content.remove_prefix(newline == std::string_view::npos ? content.size() : newline + 1);
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);  // written on Windows
+        for (const char ch : line) {
+            const auto c = static_cast<unsigned char>(ch);
+            if ((c < 0x20 && c != '\t') || c == 0x7f) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                return ParseError{lineNumber, std::string("unexpected byte 0x") + kHex[c >> 4] + kHex[c & 0xf] +
+                                                  ", not a text settings file"};
+            }
+        }
+        const std::string_view text = Trim(line);
+        if (text.empty() || text.front() == '#') continue;
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos) return ParseError{lineNumber, Quote(text) + " is not 'key = value'"};
+        const std::string_view key = Trim(text.substr(0, equals));
+        const std::string_view valueText = Trim(text.substr(equals + 1));
+        if (key.empty()) return ParseError{lineNumber, "no key before '='"};
+        if (!IsValidSettingsKey(key)) return ParseError{lineNumber, Quote(key) + " is not a valid key"};
+        if (valueText.empty()) return ParseError{lineNumber, "no value for " + Quote(key)};
+        std::string_view digits = valueText;
+        // A hand-edited "+5" is harmless; "+-5" is not a number.
+        if (digits.size() > 1 && digits[0] == '+' && digits[1] >= '0' && digits[1] <= '9') digits.remove_prefix(1);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec == std::errc::result_out_of_range) {
+            return ParseError{lineNumber, Quote(valueText) + " is out of range for a 32-bit integer"};
+        }
+        if (ec != std::errc() || end != digits.data() + digits.size()) {
+            return ParseError{lineNumber, Quote(valueText) + " is not an integer"};
+        }
+        const auto [seen, inserted] = firstLine.try_emplace(std::string(key), lineNumber);
+        if (!inserted) {
+            return ParseError{lineNumber, Quote(key) + " appears twice (first on line " +
+                                              std::to_string(seen->second) + ")"};
+        }
+        out.emplace(std::string(key), value);
+    }
+    return std::nullopt;
+}
+
+// rename() that never replaces an existing file: an older aside copy must survive.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    // EINVAL: the file system does not know the flag; fall back to check-then-rename.
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT) return -1;
+    return ::rename(from.c_str(), to.c_str());
+}
+
+// Moves the file at `path` to "<path>.corrupt-YYYYMMDD-HHMMSS[-N]". Returns the new name, or
+// nullopt with `err` set.
+std::optional<std::string> MoveAside(const std::string& path, int& err) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    char stamp[32] = "unknown-time";
+    if (::localtime_r(&now, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".corrupt-" + stamp;
+    for (int n = 0; n < kMaxAsideSuffix; ++n) {
+        std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
+        if (RenameNoReplace(path, candidate) == 0) return candidate;
+        if (errno != EEXIST) {
+            err = errno;
+            return std::nullopt;
+        }
+    }
+    err = EEXIST;
+    return std::nullopt;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t wrote = ::write(fd, data.data(), data.size());
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsValidSettingsKey(std::string_view key) {
+    if (key.empty() || key.size() > kMaxKeyLength) return false;
+    for (const char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+SettingsStore SettingsStore::Open(const std::string& path) {
+    SettingsStore store;
+    store.path_ = path;
+    if (path.empty()) return store;
+
+    ReadResult file = ReadWholeFile(path);
+    if (file.kind == ReadResult::Kind::Missing) {
+        Log::Info("SETTINGS: no settings file at " + path + ", first run");
+        return store;
+    }
+    std::string where = "SETTINGS: " + path;
+    std::string problem = std::move(file.problem);
+    if (file.kind == ReadResult::Kind::Read) {
+        std::map<std::string, int, std::less<>> parsed;
+        const std::optional<ParseError> error = Parse(file.content, parsed);
+        if (!error) {
+            store.values_ = std::move(parsed);
+            return store;
+        }
+        where += " line " + std::to_string(error->line);
+        problem = error->problem;
+    }
+
+    int err = 0;
+    if (const std::optional<std::string> aside = MoveAside(path, err)) {
+        Log::Warning(where + ": " + problem + "; moved aside to " + *aside + ", starting with defaults");
+    } else {
+        store.saveBlocked_ = true;
+        Log::Warning(where + ": " + problem + "; could not move it aside (" + ErrnoText(err) +
+                     "), starting with defaults and not saving over it");
+    }
+    return store;
+}
+
+std::string SettingsStore::DefaultPath() {
+    constexpr std::string_view kRelative = "shoe-atelier/settings.txt";
+    // Relative values are invalid by the XDG rules and must be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+        std::string dir = xdg;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (dir != "/") dir += '/';
+        return dir + std::string(kRelative);
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+        std::string dir = home;
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        if (dir != "/") dir += '/';
+        return dir + ".local/share/" + std::string(kRelative);
+    }
+    return "./settings.txt";
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    if (!IsValidSettingsKey(key)) {
+        Log::Warning("SETTINGS: refused invalid key " + Quote(key) +
+                     " (keys are 1 to 64 letters, digits, '_', '-' or '.')");
+        return;
+    }
+    values_.insert_or_assign(std::string(key), value);
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+bool SettingsStore::Save() {
+    if (path_.empty()) return true;
+    if (saveBlocked_) {
+        Log::Warning("SETTINGS: not saving " + path_ +
+                     ": the bad file there could not be moved aside and would be lost");
+        return false;
+    }
+    const auto fail = [this](const std::string& why) {
+        Log::Warning("SETTINGS: could not save " + path_ + ": " + why);
+        return false;
+    };
+
+    std::string content(kHeader);
+    content += '\n';
+    for (const auto& [key, value] : values_) {
+        char digits[16];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        (void)ec;  // 16 chars always hold an int
+        content += key;
+        content += " = ";
+        content.append(digits, end);
+        content += '\n';
+    }
+
+    const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (!parent.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+        if (ec) return fail("cannot create folder " + folder + " (" + ec.message() + ")");
+    }
+
+    // The temporary file sits beside the real one so that the rename stays on one file system;
+    // the pid keeps two running copies of the game from writing the same temporary file.
+    const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return fail("cannot create " + temp + " (" + ErrnoText(errno) + ")");
+    // Written with write(2), so there is no user-space buffer to flush before fsync.
+    if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("cannot write " + temp + " (" + ErrnoText(err) + ")");
+    }
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot write " + temp + " (" + ErrnoText(err) + ")");
+    }
+    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail("cannot replace it (" + ErrnoText(err) + ")");
+    }
+
+    // Makes the rename itself durable. The new file is already in place, so a failure here is
+    // reported but is not a failed save: the old file no longer exists to be kept.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) {
+        Log::Warning("SETTINGS: saved " + path_ + " but could not flush folder " + folder + " to disk (" +
+                     ErrnoText(errno) + ")");
+    }
+    if (dirFd >= 0) ::close(dirFd);
+    return true;
+}
+
+}  // namespace engine

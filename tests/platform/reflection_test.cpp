@@ -1,0 +1,134 @@
+// The reflection registry: fields set from data, operations reached by name.
+#include <gtest/gtest.h>
+
+#include "platform/reflection.h"
+#include "support/test_world.h"
+
+using engine::DataValue;
+using testing_support::TestWorld;
+
+namespace {
+
+class NoReferences : public engine::FieldContext {
+public:
+    engine::ObjectHandle ResolveObject(std::string_view path, std::string& error) override {
+        error = "no object '" + std::string(path) + "'";
+        return {};
+    }
+};
+
+class Base : public engine::Component {
+public:
+    int Speed = 1;
+    void Reset() { Speed = 0; }
+};
+
+class Gadget : public Base {
+public:
+    float Ratio = 0;
+    std::vector<int> Steps;
+    engine::Color Tint;
+    int last = -1;
+    engine::ObjectHandle lastObject;
+    void Set(int v) { last = v; }
+    void Take(engine::ObjectHandle o) { lastObject = o; }
+};
+
+void RegisterOnce() {
+    auto& r = engine::TypeRegistry::Global();
+    r.Add<Base>("ReflBase").Field("Speed", &Base::Speed).Operation("Reset", &Base::Reset);
+    r.Add<Gadget>("ReflGadget")
+        .Inherits<Base>()
+        .Field("Ratio", &Gadget::Ratio)
+        .Field("Steps", &Gadget::Steps)
+        .Field("Tint", &Gadget::Tint)
+        .Operation("Set", &Gadget::Set)
+        .Operation("Take", &Gadget::Take);
+}
+
+DataValue Num(double n) { return DataValue(n, 1); }
+DataValue List(std::initializer_list<double> values) {
+    DataValue::List l;
+    for (double v : values) l.push_back(Num(v));
+    return DataValue(std::move(l), 1);
+}
+
+TEST(Reflection, FieldsOfTheTypeAndItsBaseAreSetFromData) {
+    RegisterOnce();
+    TestWorld w;
+    auto g = w->CreateObject("G")->AddComponent<Gadget>();
+    const engine::TypeInfo* info = g->Type();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->name, "ReflGadget");
+    NoReferences ctx;
+    std::string error;
+    ASSERT_TRUE(info->FindField("Speed")->assign(g.Get(), Num(7), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Ratio")->assign(g.Get(), Num(0.25), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Steps")->assign(g.Get(), List({1, 2, 3}), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Tint")->assign(g.Get(), DataValue(std::string("#FF000080"), 1), ctx, error)) << error;
+    EXPECT_EQ(g->Speed, 7);
+    EXPECT_FLOAT_EQ(g->Ratio, 0.25f);
+    EXPECT_EQ(g->Steps, (std::vector<int>{1, 2, 3}));
+    EXPECT_NEAR(g->Tint.a, 128.0 / 255, 1e-6);
+    EXPECT_EQ(info->FindField("Nope"), nullptr);
+}
+
+TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
+    RegisterOnce();
+    TestWorld w;
+    auto g = w->CreateObject("G")->AddComponent<Gadget>();
+    const engine::TypeInfo* info = g->Type();
+    NoReferences ctx;
+    struct Case {
+        const char* field;
+        DataValue value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Speed", Num(1.5), "expected a whole number in the 32-bit range"},
+        {"Speed", Num(4e9), "expected a whole number in the 32-bit range"},
+        {"Speed", DataValue(std::string("7"), 1), "expected a whole number, found a text"},
+        {"Ratio", DataValue(true, 1), "expected a finite number, found a boolean"},
+        {"Steps", Num(1), "expected a list, found a number"},
+        {"Steps", List({1, 2.5}), "item 1: expected a whole number in the 32-bit range"},
+        {"Tint", List({1, 2, 0}), "colour components go from 0 to 1"},
+        {"Tint", DataValue(std::string("red"), 1), "expected a colour \"#RRGGBB\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(info->FindField(c.field)->assign(g.Get(), c.value, ctx, error)) << c.field;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.field << ": " << error;
+    }
+    EXPECT_EQ(g->Speed, 1) << "a refused value leaves the field as it was";
+    EXPECT_TRUE(g->Steps.empty());
+}
+
+TEST(Reflection, OperationsOfEachKindAreReachedByName) {
+    RegisterOnce();
+    TestWorld w;
+    engine::ObjectHandle o = w->CreateObject("G");
+    auto g = o->AddComponent<Gadget>();
+    const engine::TypeInfo* info = g->Type();
+    info->FindOperation("Set")->invokeInteger(*g, 12);
+    info->FindOperation("Take")->invokeObject(*g, o);
+    EXPECT_EQ(info->FindOperation("Set")->kind, engine::OperationKind::Integer);
+    EXPECT_EQ(g->last, 12);
+    EXPECT_EQ(g->lastObject, o);
+    std::string error;
+    EXPECT_TRUE(engine::InvokeOperation(*g, "Reset", error));  // inherited
+    EXPECT_EQ(g->Speed, 0);
+    EXPECT_FALSE(engine::InvokeOperation(*g, "Set", error)) << "Set takes an argument";
+    EXPECT_FALSE(engine::InvokeOperation(*g, "Missing", error));
+    EXPECT_EQ(error, "ReflGadget has no operation 'Missing' without arguments");
+}
+
+TEST(Reflection, TypesAreCreatedByName) {
+    RegisterOnce();
+    const engine::TypeInfo* info = engine::TypeRegistry::Global().Find("ReflGadget");
+    ASSERT_NE(info, nullptr);
+    std::unique_ptr<engine::Component> made = info->create();
+    EXPECT_NE(dynamic_cast<Gadget*>(made.get()), nullptr);
+    EXPECT_EQ(engine::TypeRegistry::Global().Find("NoSuchType"), nullptr);
+}
+
+}  // namespace

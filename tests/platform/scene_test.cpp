@@ -1,0 +1,105 @@
+// Scenes: the build's list, asynchronous loads, kept objects, and refused builds.
+#include <gtest/gtest.h>
+
+#include "support/test_world.h"
+
+using engine::ObjectHandle;
+using testing_support::Recorder;
+using testing_support::TestWorld;
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w->RegisterScene("First", [this](engine::World& world, std::string&) {
+            world.CreateObject("FirstRoot")->AddComponent<Recorder>(&journal, "first");
+            return true;
+        });
+        w->RegisterScene("Second", [this](engine::World& world, std::string&) {
+            ObjectHandle root = world.CreateObject("SecondRoot");
+            world.CreateObject("Child", root)->AddComponent<Recorder>(&journal, "second");
+            return true;
+        });
+        w->RegisterScene("Broken", [](engine::World& world, std::string& error) {
+            world.CreateObject("HalfBuilt");
+            error = "the data is bad";
+            return false;
+        });
+    }
+    std::vector<std::string> journal;
+    TestWorld w;
+};
+
+TEST_F(SceneTest, TheFirstRegisteredSceneStartsTheBuildList) {
+    EXPECT_EQ(w->SceneList(), (std::vector<std::string>{"First", "Second", "Broken"}));
+    EXPECT_TRUE(w->HasScene("Second"));
+    EXPECT_FALSE(w->HasScene("second"));
+}
+
+TEST_F(SceneTest, LoadIsServedAtTheEndOfTheFrameOldObjectsFirst) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    ObjectHandle firstRoot = w->Find("FirstRoot");
+    w.Frames(1);
+    journal.clear();
+    w->LoadScene("Second");
+    EXPECT_EQ(w->CurrentSceneName(), "First") << "nothing happens until the frame ends";
+    EXPECT_TRUE(firstRoot);
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "Second");
+    EXPECT_FALSE(firstRoot);
+    EXPECT_TRUE(w->Find("SecondRoot/Child"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first:Update", "first:OnDisable", "first:OnDestroy", "second:Awake", "second:OnEnable"}));
+}
+
+TEST_F(SceneTest, KeptObjectsSurviveLoads) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    ObjectHandle keeper = w->CreateObject("Keeper");
+    ObjectHandle keeperChild = w->CreateObject("Inner", keeper);
+    w->KeepAcrossLoads(keeperChild);  // keeps the whole tree from its root
+    ASSERT_TRUE(w->LoadSceneNow("Second"));
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    EXPECT_TRUE(keeper);
+    EXPECT_TRUE(keeperChild);
+    EXPECT_EQ(w->Find("Keeper/Inner"), keeperChild);
+}
+
+TEST_F(SceneTest, AnUnknownNameLoadsNothingAndWritesOneLine) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    engine::LogCapture log;
+    w->LoadScene("Nowhere");
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "First");
+    EXPECT_TRUE(w->Find("FirstRoot"));
+    ASSERT_EQ(log.CountPrefix("SCENE: cannot load"), 1);
+    EXPECT_TRUE(log.Contains("SCENE: cannot load scene 'Nowhere': it is not in the build's scene list"));
+}
+
+TEST_F(SceneTest, ARefusedBuildLeavesTheRunningSceneUntouched) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    ObjectHandle firstRoot = w->Find("FirstRoot");
+    const size_t objects = w->ObjectCount();
+    w.Frames(1);
+    journal.clear();
+    engine::LogCapture log;
+    w->LoadScene("Broken");
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "First");
+    EXPECT_TRUE(firstRoot);
+    EXPECT_FALSE(w->Find("HalfBuilt"));
+    EXPECT_EQ(w->ObjectCount(), objects);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first:Update"}));
+    EXPECT_TRUE(log.Contains("SCENE: cannot load scene 'Broken': the data is bad"));
+}
+
+TEST_F(SceneTest, TheLastRequestOfAFrameWins) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    w->LoadScene("Second");
+    w->LoadScene("First");
+    const uint32_t serial = w->CurrentSceneSerial();
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "First");
+    EXPECT_EQ(w->CurrentSceneSerial(), serial + 1) << "reloading the same scene makes it anew";
+}
+
+}  // namespace
