@@ -14,6 +14,9 @@
 #include "platform/scene_file.h"
 #include "platform/settings_store.h"
 #include "platform/world.h"
+#ifdef ATELIER_HAS_SDL
+#include "platform/backend/sdl/sdl_app.h"
+#endif
 
 namespace {
 
@@ -27,6 +30,12 @@ struct Options {
     std::string scene;
     bool offline = false;
     bool mute = false;
+    bool fullscreen = false;
+    std::string screenshot;
+    std::string screenshotDir;
+    double screenshotEvery = 1.0;
+    int width = 1360;
+    int height = 768;
 };
 
 const char* kUsage =
@@ -40,6 +49,11 @@ const char* kUsage =
     "  --log FILE          also write the debug log to FILE\n"
     "  --offline           start with the network unreachable\n"
     "  --mute              no sound\n"
+    "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
+    "  --screenshot-dir D  write a PNG every --screenshot-every seconds (default 1) into D\n"
+    "  --screenshot-every S\n"
+    "  --window WxH        window (or picture) size in pixels, default 1360x768\n"
+    "  --fullscreen        start full screen (F11 toggles)\n"
     "  --help              this text\n";
 
 bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
@@ -99,6 +113,31 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--screenshot-dir") {
+            if (!value(v)) return std::nullopt;
+            o.screenshotDir = v;
+        } else if (a == "--screenshot-every") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const std::string s(v);
+            const double d = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0' || !std::isfinite(d) || d <= 0) return error = "--screenshot-every: '" + s + "' is not a number of seconds above 0", std::nullopt;
+            o.screenshotEvery = d;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const std::string s(v);
+            const size_t x = s.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInteger(std::string_view(s).substr(0, x), 64, 8192, w) ||
+                !ParseInteger(std::string_view(s).substr(x + 1), 64, 8192, h))
+                return error = "--window: '" + s + "' is not a size like 1360x768 (64 to 8192 each)", std::nullopt;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -150,6 +189,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
         return 1;
     }
-    if (!o.headless) engine::Log::Info("APP: no window backend in this build yet; running headless");
+    const bool pictures = !o.screenshot.empty() || !o.screenshotDir.empty();
+#ifdef ATELIER_HAS_SDL
+    engine::SdlRunOptions sdl;
+    sdl.offscreen = o.headless;
+    sdl.mute = o.mute || o.headless;
+    sdl.width = o.width;
+    sdl.height = o.height;
+    sdl.fullscreen = o.fullscreen;
+    sdl.frames = o.frames;
+    sdl.seconds = o.seconds;
+    sdl.screenshot = o.screenshot;
+    sdl.screenshotDir = o.screenshotDir;
+    sdl.screenshotEvery = o.screenshotEvery;
+    if (o.headless && pictures) return engine::RunWithSdl(world, sdl);
+    if (!o.headless) {
+        if (engine::DisplayAvailable()) return engine::RunWithSdl(world, sdl);
+        engine::Log::Warning(
+            "APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; running headless. "
+            "For pictures: atelier --headless --seconds 5 --screenshot shot.png (or --screenshot-dir DIR)");
+    }
+#else
+    if (pictures) engine::Log::Warning("APP: this build has no SDL front end: no window and no screenshots");
+#endif
     return RunHeadless(world, o);
 }

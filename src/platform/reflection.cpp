@@ -1,6 +1,7 @@
 #include "platform/reflection.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -66,6 +67,20 @@ bool InvokeOperation(Component& component, std::string_view name, std::string& e
 }
 
 namespace detail {
+
+std::string PrintNumber(float v) {
+    char buffer[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(v));
+        if (std::strtof(buffer, nullptr) == v) break;
+    }
+    return buffer;
+}
+
+std::string PrintObject(const ObjectHandle& o) {
+    const GameObject* object = o.Get();
+    return object ? object->Path() : "null";
+}
 
 std::string Expected(const char* what, const DataValue& found) { return std::string("expected ") + what + ", found " + found.KindName(); }
 

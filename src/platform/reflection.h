@@ -49,6 +49,15 @@ struct FieldInfo {
     std::string name;
     std::string typeName;  // for messages: "integer", "list of scene objects", ...
     std::function<bool(void* owner, const DataValue& value, FieldContext& context, std::string& error)> assign;
+    // The field's current value as text ("3", "0.5", "true", "Canvas/Panel", "[1, 2]"), for the
+    // script driver and tools. Null when the field's codec cannot write its values.
+    std::function<std::string(const void* owner)> print;
+};
+
+// A codec may also write a value back as text: static std::string Print(const T&).
+template <class T>
+concept PrintableField = requires(const T& v) {
+    { FieldCodec<T>::Print(v) } -> std::convertible_to<std::string>;
 };
 
 enum class OperationKind { NoArgument, Integer, Object };
@@ -86,6 +95,9 @@ public:
         field.assign = [member](void* owner, const DataValue& value, FieldContext& context, std::string& error) {
             return FieldCodec<F>::Read(value, context, static_cast<T*>(owner)->*member, error);
         };
+        if constexpr (PrintableField<F>) {
+            field.print = [member](const void* owner) { return FieldCodec<F>::Print(static_cast<const T*>(owner)->*member); };
+        }
         info_.fields.push_back(std::move(field));
         return *this;
     }
@@ -173,6 +185,12 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
                 Base* asBase = static_cast<T*>(owner);
                 return inner(asBase, v, c, e);
             };
+            if (f.print) {
+                copy.print = [inner = f.print](const void* owner) {
+                    const Base* asBase = static_cast<const T*>(owner);
+                    return inner(asBase);
+                };
+            }
             info_.fields.push_back(std::move(copy));
         }
         for (const OperationInfo& op : base->operations) info_.operations.push_back(op);
@@ -185,6 +203,10 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
 namespace detail {
 std::string Expected(const char* what, const DataValue& found);
 inline std::string Expected(const std::string& what, const DataValue& found) { return "expected " + what + ", found " + found.KindName(); }
+// Shortest text that reads back as the same float.
+std::string PrintNumber(float v);
+// The object's path, or "null".
+std::string PrintObject(const ObjectHandle& o);
 bool ReadFloats(const DataValue& value, float* out, size_t count, size_t minimum, const char* what, std::string& error);
 }  // namespace detail
 
@@ -196,6 +218,7 @@ struct FieldCodec<bool> {
         out = v.AsBool();
         return true;
     }
+    static std::string Print(bool v) { return v ? "true" : "false"; }
 };
 
 template <>
@@ -211,6 +234,7 @@ struct FieldCodec<int> {
         out = static_cast<int>(n);
         return true;
     }
+    static std::string Print(int v) { return std::to_string(v); }
 };
 
 template <>
@@ -221,6 +245,7 @@ struct FieldCodec<float> {
         out = static_cast<float>(v.AsNumber());
         return true;
     }
+    static std::string Print(float v) { return detail::PrintNumber(v); }
 };
 
 template <>
@@ -231,6 +256,7 @@ struct FieldCodec<std::string> {
         out = v.AsString();
         return true;
     }
+    static std::string Print(const std::string& v) { return v; }
 };
 
 template <>
@@ -242,6 +268,7 @@ struct FieldCodec<Vec2> {
         out = {f[0], f[1]};
         return true;
     }
+    static std::string Print(Vec2 v) { return "[" + detail::PrintNumber(v.x) + ", " + detail::PrintNumber(v.y) + "]"; }
 };
 
 template <>
@@ -253,6 +280,9 @@ struct FieldCodec<Vec3> {
         out = {f[0], f[1], f[2]};
         return true;
     }
+    static std::string Print(Vec3 v) {
+        return "[" + detail::PrintNumber(v.x) + ", " + detail::PrintNumber(v.y) + ", " + detail::PrintNumber(v.z) + "]";
+    }
 };
 
 // A colour as [r, g, b] or [r, g, b, a] from 0 to 1, or "#RRGGBB" / "#RRGGBBAA".
@@ -260,6 +290,9 @@ template <>
 struct FieldCodec<Color> {
     static const char* Name() { return "colour"; }
     static bool Read(const DataValue& v, FieldContext&, Color& out, std::string& error);
+    static std::string Print(Color c) {
+        return "[" + detail::PrintNumber(c.r) + ", " + detail::PrintNumber(c.g) + ", " + detail::PrintNumber(c.b) + ", " + detail::PrintNumber(c.a) + "]";
+    }
 };
 
 template <>
@@ -271,6 +304,7 @@ struct FieldCodec<ObjectHandle> {
         out = context.ResolveObject(v.AsString(), error);
         return static_cast<bool>(out);
     }
+    static std::string Print(const ObjectHandle& o) { return detail::PrintObject(o); }
 };
 
 // A component by the path of its object: the first component of the object that is a T.
@@ -290,6 +324,7 @@ struct FieldCodec<Ref<T>> {
         }
         return true;
     }
+    static std::string Print(const Ref<T>& r) { return r ? detail::PrintObject(r->ObjectRef()) : "null"; }
 };
 
 template <class T>
@@ -306,6 +341,13 @@ struct FieldCodec<std::vector<T>> {
         }
         out = std::move(items);
         return true;
+    }
+    static std::string Print(const std::vector<T>& items)
+        requires PrintableField<T>
+    {
+        std::string out = "[";
+        for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + std::string(FieldCodec<T>::Print(items[i]));
+        return out + "]";
     }
 };
 

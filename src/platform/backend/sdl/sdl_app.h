@@ -1,0 +1,35 @@
+// The desktop front end: an SDL2 window (or SDL's offscreen driver for pictures without a
+// display), the frame loop, input folding, and screenshots. The only code that includes SDL
+// headers lives in this folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct SdlRunOptions {
+    bool offscreen = false;        // no window: SDL's offscreen driver with a real GL renderer
+    bool mute = false;             // no audio device
+    int width = 1360;              // window size in pixels (85:48)
+    int height = 768;
+    bool fullscreen = false;
+    std::optional<long> frames;    // stop after this many frames
+    std::optional<double> seconds; // stop after this much game time
+    std::string screenshot;        // write the last frame here (PNG)
+    std::string screenshotDir;     // write a picture every screenshotEvery seconds here
+    double screenshotEvery = 1.0;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+// True when a window can be opened here (a display is set in the environment).
+bool DisplayAvailable();
+
+// Runs the world until the player quits or a limit is reached. Offscreen runs step at the fixed
+// 1/60 s; windowed runs follow the wall clock, capped at 60 frames a second. Returns the process
+// exit code: 0, or 1 with a logged reason when the front end cannot start.
+int RunWithSdl(World& world, const SdlRunOptions& options);
+
+}  // namespace engine

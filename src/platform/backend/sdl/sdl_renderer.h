@@ -1,0 +1,76 @@
+// Draws a world through SDL_Renderer (OpenGL or OpenGL ES 2): the camera's view letterboxed in
+// the window, sprites in draw order with tint, tiled and sliced sizes and sprite masks, particles,
+// the UI canvas, and the immediate-mode GUI drawings over everything. SVG art is rasterised by
+// SDL2_image at the size it is drawn, so it stays sharp at any window size; textures are cached
+// by file and pixel size. A missing image is logged once and drawn as a visible placeholder.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class World;
+struct Color;
+
+struct RenderCounters {
+    int drawCalls = 0;        // textured quads and fills sent this frame
+    int texturesUsed = 0;     // distinct textures drawn this frame
+    int texturesCached = 0;   // textures held by the cache
+    int texturesCreated = 0;  // rasterised this frame (cache misses)
+};
+
+class SdlRenderer {
+public:
+    SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string contentDir, std::string fontPath);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Draws one frame of the world into the back buffer (not presented).
+    void Draw(World& world);
+    const RenderCounters& Counters() const { return counters_; }
+    // Writes the back buffer to a PNG file. False, with a log line, on failure.
+    bool SaveScreenshot(const std::string& path);
+    // The renderer's name ("opengl", "opengles2", ...).
+    std::string Name() const;
+
+    // A texture for the image at `path` (under the content folder) rasterised at this size in
+    // pixels; a placeholder when the file is missing or broken. Never null.
+    SDL_Texture* Texture(const std::string& path, int width, int height);
+    // A texture of `text` in the UI font at `pixelSize`, white (tinted when drawn).
+    SDL_Texture* TextTexture(const std::string& text, int pixelSize, int* width, int* height);
+
+private:
+    void DrawWorld(World& world);
+    void DrawUi(World& world);
+    void DrawGui(World& world);
+    void Use(SDL_Texture* texture);
+    SDL_Texture* Placeholder();
+    TTF_Font* Font(int pixelSize);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    std::string contentDir_;
+    std::string fontPath_;
+    std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
+    std::map<std::tuple<std::string, int>, std::tuple<SDL_Texture*, int, int>> texts_;
+    std::map<int, TTF_Font*> fonts_;
+    std::set<std::string> reported_;
+    std::set<SDL_Texture*> usedThisFrame_;
+    SDL_Texture* placeholder_ = nullptr;
+    SDL_Texture* maskTarget_ = nullptr;
+    int maskTargetW_ = 0, maskTargetH_ = 0;
+    bool fontFailed_ = false;
+    RenderCounters counters_;
+};
+
+}  // namespace engine
