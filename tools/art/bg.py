@@ -1,0 +1,211 @@
+from common import *
+from shoes import *
+import random
+
+def bench(y_top, rnd, plank_ys, x_seams):
+    """bench top from y_top to the bottom of the canvas"""
+    b = rect(0, y_top, 1360, 768 - y_top, 0, C["bench"])
+    ys = [y_top] + plank_ys + [768]
+    for i in range(len(ys) - 1):
+        y0, y1 = ys[i], ys[i+1]
+        # a slightly different tone every other plank
+        if i % 2:
+            b += rect(0, y0, 1360, y1 - y0, 0, "#E4C196")
+        # grain
+        for k in range(4):
+            yy = y0 + (y1 - y0) * (k + 0.7) / 4.4
+            d = f"M -10 {f(yy)}"
+            x = -10
+            while x < 1370:
+                nx = x + rnd.uniform(160, 260)
+                amp = rnd.uniform(-6, 6)
+                d += f" C {f(x + (nx-x)/3)} {f(yy + amp)} {f(x + 2*(nx-x)/3)} {f(yy - amp)} {f(nx)} {f(yy)}"
+                x = nx
+            b += P(d, "none", C["grain"], rnd.uniform(1.8, 3), f'opacity="{f(rnd.uniform(0.45, 0.8))}"')
+        # a knot or two
+        for _ in range(rnd.randrange(1, 3)):
+            kx = rnd.uniform(80, 1280); ky = y0 + (y1 - y0) * rnd.uniform(0.35, 0.65)
+            b += ellipse(kx, ky, 22, 7, "none", C["grain"], 2.5, 'opacity="0.8"')
+            b += ellipse(kx, ky, 10, 3.5, C["grain"], extra='opacity="0.8"')
+        # end joints, staggered
+        xs = x_seams[i % len(x_seams)]
+        for xj in xs:
+            b += line(xj, y0 + 2, xj, y1 - 2, C["grain"], 3)
+            b += line(xj + 2.5, y0 + 2, xj + 2.5, y1 - 2, "#F3DAB8", 1.5)
+        if i > 0:
+            b += line(0, y0, 1360, y0, C["bench_d"], 3)
+            b += line(0, y0 + 3, 1360, y0 + 3, "#F3DAB8", 1.5)
+    return b
+
+def background_workshop():
+    rnd = random.Random(11)
+    defs = ('<radialGradient id="pool" cx="50%" cy="50%" r="50%">'
+            '<stop offset="0" stop-color="#FFF6E6" stop-opacity="0.45"/>'
+            '<stop offset="1" stop-color="#FFF6E6" stop-opacity="0"/></radialGradient>\n'
+            '<radialGradient id="vig" cx="50%" cy="50%" r="72%">'
+            '<stop offset="0.55" stop-color="#4A2C1A" stop-opacity="0"/>'
+            '<stop offset="1" stop-color="#4A2C1A" stop-opacity="0.22"/></radialGradient>\n'
+            + lingrad("wallshade", [(0, "#4A2C1A", 0), (1, "#4A2C1A", 0.18)]))
+    b = ""
+    WALL = 150
+    # wall: vertical boards
+    b += rect(0, 0, 1360, WALL, 0, "#D99C70")
+    for i in range(0, 1360, 68):
+        b += rect(i, 0, 34, WALL, 0, "#D4956A")
+        b += line(i, 0, i, WALL, "#C4865C", 2.5)
+    # a rail with a few things hanging from it, kept quiet in the wall's own tones
+    sil = "#BF7F55"
+    hang = rect(360, 72, 1000, 12, 4, "#B97A50", OUT, 2.5, 'opacity="0.75"')
+    hang += circle(520, 102, 11, "none", sil, 6) + circle(544, 102, 11, "none", sil, 6)
+    hang += P("M 524 110 L 540 134 M 540 110 L 524 134", "none", sil, 6)
+    hang += line(700, 84, 700, 94, sil, 4) + circle(700, 112, 20, sil) + circle(700, 112, 7, "#D99C70") + rect(700, 124, 60, 10, 2, sil)
+    for x in (880, 930, 980):
+        hang += line(x, 84, x, 96, sil, 4) + rect(x-14, 96, 28, 6, 2, sil) + rect(x-10, 102, 20, 22, 0, sil) + rect(x-14, 124, 28, 6, 2, sil)
+    hang += P("M 1120 96 C 1160 92 1200 106 1220 122 C 1226 128 1220 134 1210 134 L 1126 134 C 1114 134 1110 116 1120 96 Z", sil)
+    hang += line(1160, 84, 1160, 96, sil, 4)
+    b += hang
+    b += rect(0, WALL - 46, 1360, 46, 0, "url(#wallshade)")
+    # back edge of the bench
+    b += rect(0, WALL, 1360, 20, 0, C["bench_d"])
+    b += line(0, WALL, 1360, WALL, OUT, 3)
+    b += line(0, WALL + 5, 1360, WALL + 5, "#DDA874", 2.5)
+    b += bench(WALL + 20, rnd, [320, 470, 620], [[260, 980], [610, 1230], [140, 840], [470, 1110]])
+    b += line(0, WALL + 20, 1360, WALL + 20, "#B27A4B", 2.5)
+    # light pool where the work sits
+    b += ellipse(880, 480, 560, 260, "url(#pool)")
+    # a spool and pins resting at the bench's left corner
+    b += soft_shadow_ellipse(96, 722, 64, 16, 0.2)
+    sp = ""
+    sp += rect(44, 640, 100, 16, 6, "#E0AE6E", OUT, 3.5)
+    sp += rect(56, 654, 76, 58, 0, C["red_d"], OUT, 3.5)
+    sp += rect(56, 654, 50, 58, 0, C["red"])
+    for yy in range(662, 712, 9):
+        sp += line(58, yy, 130, yy + 3, C["red_d"], 2)
+    sp += line(64, 662, 64, 704, C["red_l"], 4)
+    sp += rect(56, 654, 76, 58, 0, "none", OUT, 3.5)
+    sp += rect(44, 710, 100, 16, 6, "#E0AE6E", OUT, 3.5)
+    sp += P("M 132 690 C 170 700 190 740 240 744", "none", OUT, 6) + P("M 132 690 C 170 700 190 740 240 744", "none", C["red"], 3)
+    b += sp
+    for (px, py, a, col) in ((210, 690, -30, C["blue"]), (250, 706, 20, C["gold"]), (186, 730, 70, C["teal"])):
+        pin = line(0, 0, 34, 0, OUT, 5) + line(0, 0, 34, 0, "#D3D8E0", 2.5) + circle(0, 0, 7, col, OUT, 3) + circle(-2, -2, 2, "#FFFFFF")
+        b += soft_shadow_ellipse(px + 16, py + 8, 22, 5, 0.18)
+        b += g(pin, f"translate({px} {py}) rotate({a})")
+    b += rect(0, 0, 1360, 768, 0, "url(#vig)")
+    write("background_workshop.svg", doc(0, 0, 1360, 768, b, defs))
+
+def bunting(y_end, sag, colors, seed):
+    rnd = random.Random(seed)
+    b = ""
+    # the string: a parabola from (0, y_end) to (1360, y_end) with its low point in the middle
+    def yat(x):
+        t = x / 1360
+        return y_end + sag * 4 * t * (1 - t)
+    d = "M -10 " + f(yat(-10))
+    for x in range(0, 1380, 40):
+        d += f" L {x} {f(yat(x))}"
+    flags = ""
+    n = 17
+    for i in range(n):
+        x = 40 + i * (1280 / (n - 1))
+        y = yat(x)
+        slope = math.degrees(math.atan2(yat(x + 1) - yat(x - 1), 2))
+        col = colors[i % len(colors)]
+        tri = "M -26 0 L 26 0 L 0 52 Z"
+        fl = P(tri, col[0], OUT, 3) + P("M -26 0 L 0 0 L 0 52 Z", col[1], extra='opacity="0.5"') + P(tri, "none", OUT, 3)
+        flags += g(fl, f"translate({f(x)} {f(y)}) rotate({f(slope)})")
+    b += flags
+    b += P(d, "none", OUT, 3)
+    return b
+
+def shelf(x, y, w):
+    b = ""
+    b += soft_shadow_ellipse(x + w/2, y + 30, w/2, 8, 0.15)
+    for bx in (x + 24, x + w - 40):
+        b += P(f"M {bx} {y+16} L {bx+16} {y+16} L {bx+16} {y+20} L {bx} {y+54} Z", "#A86E42", OUT, 3)
+    b += rect(x, y, w, 20, 4, "#C8925F", OUT, 3.5)
+    b += line(x + 6, y + 6, x + w - 6, y + 6, "#E2B07C", 3)
+    return b
+
+def menu_background():
+    rnd = random.Random(5)
+    defs = ('<radialGradient id="glow" cx="50%" cy="50%" r="50%">'
+            '<stop offset="0" stop-color="#FFF8E8" stop-opacity="0.9"/>'
+            '<stop offset="1" stop-color="#FFF8E8" stop-opacity="0"/></radialGradient>\n'
+            '<radialGradient id="vig" cx="50%" cy="45%" r="75%">'
+            '<stop offset="0.6" stop-color="#4A2C1A" stop-opacity="0"/>'
+            '<stop offset="1" stop-color="#4A2C1A" stop-opacity="0.2"/></radialGradient>\n')
+    b = rect(0, 0, 1360, 768, 0, "#F7D6A8")
+    # wallpaper stripes
+    for i in range(0, 1360, 80):
+        b += rect(i, 0, 40, 768, 0, "#F3CD9B")
+        b += line(i + 20, 0, i + 20, 768, "#F9DFB8", 3, 'stroke-dasharray="4 14"')
+    # sunburst behind the title and the play button
+    cx, cy = 680, 380
+    rays = ""
+    for k in range(16):
+        a0 = math.radians(k * 22.5); a1 = math.radians(k * 22.5 + 11.25)
+        R = 1100
+        rays += P(f"M {cx} {cy} L {f(cx + R*math.cos(a0))} {f(cy + R*math.sin(a0))} L {f(cx + R*math.cos(a1))} {f(cy + R*math.sin(a1))} Z", "#FFFFFF")
+    b += g(rays, None, 0.13)
+    b += ellipse(cx, cy, 520, 330, "url(#glow)")
+    # shelves with shoes, left and right
+    muted = {"red": ("#E37B6E", "#C9604F"), "blue": ("#77A3DC", "#5A86C0"), "rose": ("#E996B2", "#CF7796"),
+             "teal": ("#67C2B6", "#4AA498"), "gold": ("#E9C06A", "#CB9F47"), "plum": ("#9C7AA6", "#7F5F8A")}
+    def shoe(kind, col, x, y, s, flip=False):
+        base, dark = muted[col]
+        light = "#FFF3E0"
+        fn = {"sneaker": shelf_sneaker, "heel": shelf_heel, "boot": shelf_boot}[kind]
+        art = fn(base, dark, light, 3.5/s)
+        tf = f"translate({f(x)} {f(y)}) scale({f(s)})"
+        if flip: tf = f"translate({f(x + 300*s)} {f(y)}) scale({f(-s)} {f(s)})"
+        return g(art, tf)
+    for (sx, sy, items) in (
+            (36, 372, [("sneaker", "red", 0.38, False), ("heel", "rose", 0.36, True)]),
+            (36, 540, [("boot", "plum", 0.42, False), ("sneaker", "blue", 0.38, True)]),
+            (1034, 372, [("heel", "gold", 0.36, False), ("sneaker", "teal", 0.38, True)]),
+            (1034, 540, [("sneaker", "rose", 0.38, False), ("boot", "red", 0.42, True)])):
+        w = 290
+        x = sx + 14
+        for (kind, col, s, fl) in items:
+            h = 170 * s
+            b += soft_shadow_ellipse(x + 150*s, sy - 2, 130*s, 5, 0.18)
+            b += shoe(kind, col, x, sy - h + 2, s, fl)
+            x += 300 * s + 20
+        b += shelf(sx, sy, w)
+    # bunting under the top strip
+    cols = [(C["red"], C["red_d"]), (C["yellow"], C["yellow_d"]), (C["blue"], C["blue_d"]),
+            (C["teal"], C["teal_d"]), (C["rose"], C["rose_d"]), (C["orange"], C["orange_d"])]
+    b += bunting(104, 70, cols, 1)
+    # counter across the bottom
+    b += rect(0, 652, 1360, 116, 0, C["bench_d"])
+    for i in range(0, 1360, 170):
+        b += line(i, 676, i, 768, "#B27A4B", 3)
+        b += line(i + 3, 676, i + 3, 768, "#D9A877", 1.5)
+    b += rect(0, 640, 1360, 36, 0, C["bench"])
+    b += line(0, 652, 1360, 652, C["grain"], 2.5)
+    b += line(0, 640, 1360, 640, OUT, 3)
+    b += line(0, 676, 1360, 676, OUT, 3)
+    b += rect(0, 676, 1360, 12, 0, "#4A2C1A", extra='opacity="0.18"')
+    # spools and a pincushion on the counter corners
+    def spool(x, y, col, dark):
+        s = soft_shadow_ellipse(x, y + 2, 40, 8, 0.2)
+        s += rect(x-30, y-62, 60, 12, 5, "#E0AE6E", OUT, 3)
+        s += rect(x-22, y-52, 44, 42, 0, dark, OUT, 3) + rect(x-22, y-52, 28, 42, 0, col)
+        for yy in range(y-46, y-12, 7):
+            s += line(x-20, yy, x+20, yy+2, dark, 1.8)
+        s += rect(x-22, y-52, 44, 42, 0, "none", OUT, 3)
+        s += rect(x-30, y-12, 60, 12, 5, "#E0AE6E", OUT, 3)
+        return s
+    b += spool(96, 662, C["blue"], C["blue_d"]) + spool(1220, 662, C["teal"], C["teal_d"])
+    pc = soft_shadow_ellipse(1300, 664, 44, 9, 0.2)
+    pc += P("M 1262 660 C 1258 620 1342 620 1338 660 Z", C["red"], OUT, 3)
+    pc += P("M 1272 640 C 1286 630 1312 630 1326 640", "none", C["red_l"], 4)
+    pc += rect(1256, 652, 88, 14, 5, "#E0AE6E", OUT, 3)
+    for (px, py, col) in ((1284, 626, C["gold"]), (1306, 620, C["blue"]), (1324, 632, C["teal"])):
+        pc += line(px, py, px + 4, py + 16, OUT, 4) + line(px, py, px + 4, py + 16, "#D3D8E0", 2) + circle(px, py, 6, col, OUT, 2.5)
+    b += pc
+    b += rect(0, 0, 1360, 768, 0, "url(#vig)")
+    write("menu_background.svg", doc(0, 0, 1360, 768, b, defs))
+
+if __name__ == "__main__":
+    background_workshop(); menu_background()
