@@ -12,6 +12,7 @@
 #include "game_registry.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
+#include "platform/script_driver.h"
 #include "platform/settings_store.h"
 #include "platform/world.h"
 #ifdef ATELIER_HAS_SDL
@@ -31,6 +32,7 @@ struct Options {
     bool offline = false;
     bool mute = false;
     bool fullscreen = false;
+    std::string script;
     std::string screenshot;
     std::string screenshotDir;
     double screenshotEvery = 1.0;
@@ -49,6 +51,7 @@ const char* kUsage =
     "  --log FILE          also write the debug log to FILE\n"
     "  --offline           start with the network unreachable\n"
     "  --mute              no sound\n"
+    "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
     "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
     "  --screenshot-dir D  write a PNG every --screenshot-every seconds (default 1) into D\n"
     "  --screenshot-every S\n"
@@ -113,6 +116,10 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
+        } else if (a == "--script") {
+            if (!value(v)) return std::nullopt;
+            o.script = v;
+            o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--screenshot") {
@@ -188,6 +195,23 @@ int main(int argc, char** argv) {
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
         return 1;
+    }
+    if (!o.script.empty()) {
+        engine::ScriptDriver driver(world);
+#ifdef ATELIER_HAS_SDL
+        std::unique_ptr<engine::OffscreenPictures> pictures;
+        driver.screenshot = [&](const std::string& path) {
+            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height);
+            return pictures && pictures->Capture(world, path);
+        };
+#endif
+        std::string failure;
+        if (!driver.RunFile(o.script, failure)) {
+            std::fprintf(stderr, "atelier: script failed: %s\n", failure.c_str());
+            return 1;
+        }
+        engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
+        return 0;
     }
     const bool pictures = !o.screenshot.empty() || !o.screenshotDir.empty();
 #ifdef ATELIER_HAS_SDL

@@ -211,3 +211,51 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+struct OffscreenPictures::Impl {
+    SdlSession sdl;
+    std::unique_ptr<SdlRenderer> renderer;
+    int width = 0, height = 0;
+};
+
+std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height) {
+    std::unique_ptr<OffscreenPictures> pictures(new OffscreenPictures());
+    pictures->impl_ = std::make_unique<Impl>();
+    Impl& p = *pictures->impl_;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("RENDER: no offscreen video: ") + SDL_GetError());
+        return nullptr;
+    }
+    p.sdl.video = true;
+    p.sdl.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    p.sdl.ttf = TTF_Init() == 0;
+    p.sdl.window = SDL_CreateWindow("Shoe Atelier", 0, 0, width, height, SDL_WINDOW_OPENGL);
+    if (!p.sdl.window) {
+        Log::Error(std::string("RENDER: no offscreen window: ") + SDL_GetError());
+        return nullptr;
+    }
+    p.sdl.renderer = CreateGlRenderer(p.sdl.window, false);
+    if (!p.sdl.renderer) return nullptr;
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, ContentDirectory(), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    p.width = width;
+    p.height = height;
+    Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
+    return pictures;
+}
+
+OffscreenPictures::~OffscreenPictures() {
+    if (impl_) impl_->renderer.reset();
+}
+
+SdlRenderer& OffscreenPictures::Renderer() { return *impl_->renderer; }
+
+bool OffscreenPictures::Capture(World& world, const std::string& path) {
+    world.MainCamera().SetScreenSize(impl_->width, impl_->height);
+    impl_->renderer->Draw(world);
+    return impl_->renderer->SaveScreenshot(path);
+}
+
+}  // namespace engine

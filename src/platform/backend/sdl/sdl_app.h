@@ -3,6 +3,7 @@
 // headers lives in this folder.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,5 +32,25 @@ bool DisplayAvailable();
 // 1/60 s; windowed runs follow the wall clock, capped at 60 frames a second. Returns the process
 // exit code: 0, or 1 with a logged reason when the front end cannot start.
 int RunWithSdl(World& world, const SdlRunOptions& options);
+
+// Pictures of a world without a window, through SDL's offscreen driver and a real GL renderer:
+// for scripts, the autoplay and pixel tests. The world is stepped by its owner; Capture draws the
+// world as it stands and writes a PNG.
+class OffscreenPictures {
+public:
+    // Null, with a log line, when no offscreen GL renderer can be made here.
+    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768);
+    ~OffscreenPictures();
+    OffscreenPictures(const OffscreenPictures&) = delete;
+    OffscreenPictures& operator=(const OffscreenPictures&) = delete;
+
+    bool Capture(World& world, const std::string& path);
+    class SdlRenderer& Renderer();
+
+private:
+    OffscreenPictures() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace engine
