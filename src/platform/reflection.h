@@ -45,6 +45,8 @@ public:
 template <class T>
 struct FieldCodec;
 
+// `owner` is the Component* of a component (whatever its other bases), or the address of a
+// record.
 struct FieldInfo {
     std::string name;
     std::string typeName;  // for messages: "integer", "list of scene objects", ...
@@ -93,10 +95,10 @@ public:
         field.name = std::move(name);
         field.typeName = FieldCodec<F>::Name();
         field.assign = [member](void* owner, const DataValue& value, FieldContext& context, std::string& error) {
-            return FieldCodec<F>::Read(value, context, static_cast<T*>(owner)->*member, error);
+            return FieldCodec<F>::Read(value, context, OwnerOf(owner)->*member, error);
         };
         if constexpr (PrintableField<F>) {
-            field.print = [member](const void* owner) { return FieldCodec<F>::Print(static_cast<const T*>(owner)->*member); };
+            field.print = [member](const void* owner) { return FieldCodec<F>::Print(OwnerOf(const_cast<void*>(owner))->*member); };
         }
         info_.fields.push_back(std::move(field));
         return *this;
@@ -135,6 +137,15 @@ public:
     TypeBuilder& Inherits();
 
 private:
+    // A component's fields are reached through its Component* (whatever its other bases), a
+    // record's through its own address.
+    static T* OwnerOf(void* owner) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(static_cast<Component*>(owner));
+        } else {
+            return static_cast<T*>(owner);
+        }
+    }
     TypeInfo& info_;
 };
 
@@ -181,15 +192,18 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
         for (const FieldInfo& f : base->fields) {
             FieldInfo copy = f;
             // The base's setter casts to Base*; re-base the pointer through T*.
-            copy.assign = [inner = f.assign](void* owner, const DataValue& v, FieldContext& c, std::string& e) {
-                Base* asBase = static_cast<T*>(owner);
-                return inner(asBase, v, c, e);
-            };
-            if (f.print) {
-                copy.print = [inner = f.print](const void* owner) {
-                    const Base* asBase = static_cast<const T*>(owner);
-                    return inner(asBase);
+            if constexpr (!std::is_base_of_v<Component, T>) {
+                // A record's base fields need the record's address adjusted to the base.
+                copy.assign = [inner = f.assign](void* owner, const DataValue& v, FieldContext& c, std::string& e) {
+                    Base* asBase = static_cast<T*>(owner);
+                    return inner(asBase, v, c, e);
                 };
+                if (f.print) {
+                    copy.print = [inner = f.print](const void* owner) {
+                        const Base* asBase = static_cast<const T*>(owner);
+                        return inner(asBase);
+                    };
+                }
             }
             info_.fields.push_back(std::move(copy));
         }

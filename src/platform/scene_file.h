@@ -26,6 +26,9 @@ struct SceneFileError {
 // Builds the objects of the scene file at `path` into `world` (call it from a SceneProvider, so
 // that the world is staging). False with `error` set when the file is refused.
 bool BuildSceneFromFile(World& world, const std::string& path, SceneFileError& error);
+// The same, resolving the relative paths inside the file (includes, SVG files) against
+// `contentDir` instead of ContentDirectory().
+bool BuildSceneFromFile(World& world, const std::string& path, const std::string& contentDir, SceneFileError& error);
 
 // Reads the build's scene list (content/scenes/build.json: the scene names in order, the first
 // being the start scene) and registers each scene with the world, to be built from

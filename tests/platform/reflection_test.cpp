@@ -62,10 +62,10 @@ TEST(Reflection, FieldsOfTheTypeAndItsBaseAreSetFromData) {
     EXPECT_EQ(info->name, "ReflGadget");
     NoReferences ctx;
     std::string error;
-    ASSERT_TRUE(info->FindField("Speed")->assign(g.Get(), Num(7), ctx, error)) << error;
-    ASSERT_TRUE(info->FindField("Ratio")->assign(g.Get(), Num(0.25), ctx, error)) << error;
-    ASSERT_TRUE(info->FindField("Steps")->assign(g.Get(), List({1, 2, 3}), ctx, error)) << error;
-    ASSERT_TRUE(info->FindField("Tint")->assign(g.Get(), DataValue(std::string("#FF000080"), 1), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Speed")->assign(static_cast<engine::Component*>(g.Get()), Num(7), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Ratio")->assign(static_cast<engine::Component*>(g.Get()), Num(0.25), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Steps")->assign(static_cast<engine::Component*>(g.Get()), List({1, 2, 3}), ctx, error)) << error;
+    ASSERT_TRUE(info->FindField("Tint")->assign(static_cast<engine::Component*>(g.Get()), DataValue(std::string("#FF000080"), 1), ctx, error)) << error;
     EXPECT_EQ(g->Speed, 7);
     EXPECT_FLOAT_EQ(g->Ratio, 0.25f);
     EXPECT_EQ(g->Steps, (std::vector<int>{1, 2, 3}));
@@ -96,7 +96,7 @@ TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(info->FindField(c.field)->assign(g.Get(), c.value, ctx, error)) << c.field;
+        EXPECT_FALSE(info->FindField(c.field)->assign(static_cast<engine::Component*>(g.Get()), c.value, ctx, error)) << c.field;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.field << ": " << error;
     }
     EXPECT_EQ(g->Speed, 1) << "a refused value leaves the field as it was";
