@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
@@ -101,6 +102,16 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
     SdlRenderer renderer(sdl.window, sdl.renderer, ContentDirectory(), o.fontPath);
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + renderer.Name() + "'");
 
+    MixerAudioDevice* mixer = nullptr;
+    if (!o.mute) {
+        if (auto device = MixerAudioDevice::Open(ContentDirectory())) {
+            mixer = device.get();
+            world.GetSystem<AudioSystem>().SetDevice(std::move(device));
+        }
+    } else {
+        Log::Info("AUDIO: muted (--mute); no audio device opened");
+    }
+
     int pw = o.width, ph = o.height;
     SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
     world.MainCamera().SetScreenSize(pw, ph);
@@ -131,9 +142,11 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         minimised = true;
                         steady.SetPaused(true);
+                        if (mixer) mixer->SetPaused(true);
                     } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
                         minimised = false;
                         steady.SetPaused(false);
+                        if (mixer) mixer->SetPaused(false);
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         SDL_GetRendererOutputSize(sdl.renderer, &pw, &ph);
                         world.MainCamera().SetScreenSize(pw, ph);
@@ -206,6 +219,9 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
         }
     }
     (void)wantsPictures;
+    // The mixer belongs to the world's audio system; hand the world a silent device again before
+    // the mixer's subsystem goes with this function.
+    if (mixer) world.GetSystem<AudioSystem>().SetDevice(std::make_unique<HeadlessAudioDevice>());
     Log::Info("APP: " + std::to_string(world.Time().frameCount) + " frames in scene '" + world.CurrentSceneName() + "'");
     return 0;
 }

@@ -19,7 +19,10 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class World;
+class Camera;
 struct Color;
+struct DrawItem;
+struct UiDrawItem;
 
 struct RenderCounters {
     int drawCalls = 0;        // textured quads and fills sent this frame
@@ -46,13 +49,18 @@ public:
     // A texture for the image at `path` (under the content folder) rasterised at this size in
     // pixels; a placeholder when the file is missing or broken. Never null.
     SDL_Texture* Texture(const std::string& path, int width, int height);
-    // A texture of `text` in the UI font at `pixelSize`, white (tinted when drawn).
-    SDL_Texture* TextTexture(const std::string& text, int pixelSize, int* width, int* height);
+    // A texture of `text` in the UI font at `pixelSize` (with an outline of that many pixels),
+    // white, to be tinted when drawn. Null when no font could be opened.
+    SDL_Texture* TextTexture(const std::string& text, int pixelSize, int outline, int* width, int* height);
 
 private:
     void DrawWorld(World& world);
     void DrawUi(World& world);
     void DrawGui(World& world);
+    void DrawPicture(const Camera& camera, const DrawItem& item);
+    void DrawImage(const UiDrawItem& item);
+    void DrawText(const UiDrawItem& item);
+    SDL_Texture* Layer(int index);
     void Use(SDL_Texture* texture);
     SDL_Texture* Placeholder();
     TTF_Font* Font(int pixelSize);
@@ -62,13 +70,13 @@ private:
     std::string contentDir_;
     std::string fontPath_;
     std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
-    std::map<std::tuple<std::string, int>, std::tuple<SDL_Texture*, int, int>> texts_;
+    std::map<std::tuple<std::string, int, int>, std::tuple<SDL_Texture*, int, int>> texts_;
     std::map<int, TTF_Font*> fonts_;
     std::set<std::string> reported_;
     std::set<SDL_Texture*> usedThisFrame_;
     SDL_Texture* placeholder_ = nullptr;
-    SDL_Texture* maskTarget_ = nullptr;
-    int maskTargetW_ = 0, maskTargetH_ = 0;
+    SDL_Texture* layers_[2] = {nullptr, nullptr};  // render targets for masked sprites
+    int layerW_ = 0, layerH_ = 0;
     bool fontFailed_ = false;
     RenderCounters counters_;
 };

@@ -1,0 +1,130 @@
+#include "platform/backend/sdl/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/log.h"
+
+namespace engine {
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string contentDir) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("AUDIO: no audio system (") + SDL_GetError() + "); the game goes on without sound");
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("AUDIO: no audio device (") + Mix_GetError() + "); the game goes on without sound");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(16);
+    Log::Info(std::string("AUDIO: mixer open on '") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + "'");
+    return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(std::move(contentDir)));
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : chunks_) {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioDevice::Voice MixerAudioDevice::OpenVoice() {
+    const Voice v = timing_.OpenVoice();
+    channels_[v] = nextChannel_++;
+    if (nextChannel_ > Mix_AllocateChannels(-1)) Mix_AllocateChannels(nextChannel_ + 8);
+    volumes_[v] = 1;
+    return v;
+}
+
+void MixerAudioDevice::CloseVoice(Voice voice) {
+    Stop(voice);
+    timing_.CloseVoice(voice);
+    channels_.erase(voice);
+    volumes_.erase(voice);
+    muted_.erase(voice);
+    loops_.erase(voice);
+}
+
+int MixerAudioDevice::Channel(Voice voice) {
+    auto it = channels_.find(voice);
+    return it == channels_.end() ? -1 : it->second;
+}
+
+Mix_Chunk* MixerAudioDevice::Chunk(const AudioClip& clip) {
+    if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
+    const std::string full = (std::filesystem::path(contentDir_) / clip.path).string();
+    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+    if (!chunk) Log::Error("AUDIO: cannot decode clip '" + clip.path + "': " + Mix_GetError());
+    chunks_[clip.path] = chunk;
+    return chunk;
+}
+
+void MixerAudioDevice::ApplyVolume(Voice voice) {
+    const int channel = Channel(voice);
+    if (channel < 0) return;
+    const float volume = muted_[voice] ? 0.0f : volumes_[voice];
+    Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
+}
+
+void MixerAudioDevice::Play(Voice voice, const AudioClip& clip, bool loop) {
+    timing_.Play(voice, clip, loop);
+    loops_[voice] = loop;
+    const int channel = Channel(voice);
+    if (channel < 0 || !clip.IsSet() || clip.missing) return;
+    if (Mix_Chunk* chunk = Chunk(clip)) {
+        ApplyVolume(voice);
+        Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    }
+}
+
+void MixerAudioDevice::Stop(Voice voice) {
+    timing_.Stop(voice);
+    const int channel = Channel(voice);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void MixerAudioDevice::SetLoop(Voice voice, bool loop) {
+    timing_.SetLoop(voice, loop);
+    // The mixer cannot change a playing channel's loops; a loop switched off ends with its turn,
+    // which the timing model already says, so the channel is halted when the model stops it.
+    loops_[voice] = loop;
+}
+
+void MixerAudioDevice::SetMute(Voice voice, bool mute) {
+    timing_.SetMute(voice, mute);
+    muted_[voice] = mute;
+    ApplyVolume(voice);
+}
+
+void MixerAudioDevice::SetVolume(Voice voice, float volume) {
+    timing_.SetVolume(voice, volume);
+    volumes_[voice] = volume;
+    ApplyVolume(voice);
+}
+
+void MixerAudioDevice::Advance(float realSeconds) {
+    timing_.Advance(realSeconds);
+    // Keep the mixer in step with the model: what the model says has ended stops sounding.
+    for (const auto& [voice, channel] : channels_) {
+        if (!timing_.IsPlaying(voice) && Mix_Playing(channel)) Mix_HaltChannel(channel);
+    }
+}
+
+void MixerAudioDevice::SetPaused(bool paused) {
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+}  // namespace engine
