@@ -28,9 +28,10 @@ struct SdlSession {
     ~SdlSession() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        // Sub-systems count their users, so several sessions (a test's pictures at two sizes)
+        // can live side by side.
         if (ttf) TTF_Quit();
-        if (image) IMG_Quit();
-        if (video) SDL_Quit();
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
 
@@ -76,7 +77,7 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("APP: cannot start the video system: ") + SDL_GetError());
         return 1;
     }
@@ -236,12 +237,12 @@ struct OffscreenPictures::Impl {
     int width = 0, height = 0;
 };
 
-std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height) {
+std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height, const std::string& contentDir) {
     std::unique_ptr<OffscreenPictures> pictures(new OffscreenPictures());
     pictures->impl_ = std::make_unique<Impl>();
     Impl& p = *pictures->impl_;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("RENDER: no offscreen video: ") + SDL_GetError());
         return nullptr;
     }
@@ -255,7 +256,8 @@ std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int heig
     }
     p.sdl.renderer = CreateGlRenderer(p.sdl.window, false);
     if (!p.sdl.renderer) return nullptr;
-    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, ContentDirectory(), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, contentDir.empty() ? ContentDirectory() : contentDir,
+                                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     p.width = width;
     p.height = height;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
@@ -267,6 +269,12 @@ OffscreenPictures::~OffscreenPictures() {
 }
 
 SdlRenderer& OffscreenPictures::Renderer() { return *impl_->renderer; }
+
+bool OffscreenPictures::Draw(World& world, std::vector<unsigned char>& rgba, int& width, int& height) {
+    world.MainCamera().SetScreenSize(impl_->width, impl_->height);
+    impl_->renderer->Draw(world);
+    return impl_->renderer->ReadPixels(rgba, width, height);
+}
 
 bool OffscreenPictures::Capture(World& world, const std::string& path) {
     world.MainCamera().SetScreenSize(impl_->width, impl_->height);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -39,12 +40,15 @@ int RunWithSdl(World& world, const SdlRunOptions& options);
 class OffscreenPictures {
 public:
     // Null, with a log line, when no offscreen GL renderer can be made here.
-    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768);
+    // Images are read from `contentDir` (default: the game's content folder).
+    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768, const std::string& contentDir = "");
     ~OffscreenPictures();
     OffscreenPictures(const OffscreenPictures&) = delete;
     OffscreenPictures& operator=(const OffscreenPictures&) = delete;
 
     bool Capture(World& world, const std::string& path);
+    // Draws the world as it stands and reads the frame back: RGBA bytes, row by row from the top.
+    bool Draw(World& world, std::vector<unsigned char>& rgba, int& width, int& height);
     class SdlRenderer& Renderer();
 
 private:

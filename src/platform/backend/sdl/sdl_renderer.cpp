@@ -421,6 +421,12 @@ void SdlRenderer::DrawGui(World& world) {
     }
 }
 
+bool SdlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
+}
+
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -43,6 +44,8 @@ public:
     const RenderCounters& Counters() const { return counters_; }
     // Writes the back buffer to a PNG file. False, with a log line, on failure.
     bool SaveScreenshot(const std::string& path);
+    // Reads the back buffer: RGBA bytes, row by row from the top.
+    bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
     // The renderer's name ("opengl", "opengles2", ...).
     std::string Name() const;
 

@@ -1,0 +1,196 @@
+// Pixels through the real renderer: SDL's offscreen driver with a GL renderer (no display).
+#include <gtest/gtest.h>
+
+#include "platform/backend/sdl/sdl_app.h"
+#include "platform/engine_types.h"
+#include "platform/render.h"
+#include "platform/scene_file.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+#include "support/test_world.h"
+
+using engine::ObjectHandle;
+using engine::Vec3;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// The workshop wall colour the view is cleared to.
+constexpr Rgba kBackground{0xF6, 0xE7, 0xD2, 255};
+
+class Pixels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetStderr(false);
+        engine::RegisterEngineTypes();
+        engine::SpriteCache::Global().SetContentDirectory(ATELIER_FIXTURES_DIR);
+        pictures_ = engine::OffscreenPictures::Create(1360, 768, ATELIER_FIXTURES_DIR).release();
+    }
+    static void TearDownTestSuite() {
+        delete pictures_;
+        pictures_ = nullptr;
+        engine::SpriteCache::Global().SetContentDirectory(engine::ContentDirectory());
+    }
+    void SetUp() override {
+        if (!pictures_) GTEST_SKIP() << "no offscreen GL renderer on this machine";
+    }
+
+    void Draw() {
+        w.Frames(1);
+        ASSERT_TRUE(pictures_->Draw(*w, rgba_, width_, height_));
+    }
+    Rgba At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+        return {rgba_[i], rgba_[i + 1], rgba_[i + 2], rgba_[i + 3]};
+    }
+    Rgba AtWorld(float x, float y) {
+        const engine::Vec2 p = w->MainCamera().WorldToScreen({x, y, 0});
+        return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    static bool Near(Rgba a, Rgba b, int tolerance = 3) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    // Red pixels along screen row y.
+    int RedRun(int y) const {
+        int n = 0;
+        for (int x = 0; x < width_; ++x) n += Near(At(x, y), {255, 0, 0, 255}, 20);
+        return n;
+    }
+    ObjectHandle Sprite(const char* path, Vec3 at, Vec3 scale, engine::MaskInteraction mask = engine::MaskInteraction::None) {
+        ObjectHandle o = w->CreateObject(path);
+        o->SetLocalPosition(at);
+        o->SetLocalScale(scale);
+        auto r = o->AddComponent<engine::SpriteRenderer>();
+        r->sprite = engine::SpriteCache::Global().Load(path);
+        r->maskInteraction = mask;
+        return o;
+    }
+
+    static inline engine::OffscreenPictures* pictures_ = nullptr;
+    TestWorld w;
+    std::vector<unsigned char> rgba_;
+    int width_ = 0, height_ = 0;
+};
+
+TEST_F(Pixels, ASpriteDrawsWhereTheCameraSaysAndNowhereElse) {
+    Sprite("art/red_square.svg", {2, 1, 0}, {1, 1, 1});
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(2, 1), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(AtWorld(2.45f, 1.45f), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(AtWorld(2.6f, 1), kBackground));
+    EXPECT_TRUE(Near(AtWorld(-2, 1), kBackground));
+    EXPECT_NEAR(RedRun(static_cast<int>(w->MainCamera().WorldToScreen({0, 1, 0}).y)), 77, 2) << "one world unit is 76.8 px";
+}
+
+TEST_F(Pixels, MasksShowASpriteInsideOrOutsideOnly) {
+    struct Case {
+        engine::MaskInteraction interaction;
+        bool insideRed, outsideRed;
+    };
+    const Case cases[] = {
+        {engine::MaskInteraction::VisibleInside, true, false},
+        {engine::MaskInteraction::VisibleOutside, false, true},
+        {engine::MaskInteraction::None, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.interaction));
+        ObjectHandle sprite = Sprite("art/red_square.svg", {0, 0, 0}, {4, 2, 1}, c.interaction);
+        ObjectHandle mask = w->CreateObject("Mask");
+        mask->SetLocalPosition({1.5f, 0, 0});
+        mask->AddComponent<engine::SpriteMask>()->sprite = engine::SpriteCache::Global().Load("art/white_square.svg");
+        Draw();
+        EXPECT_EQ(Near(AtWorld(1.5f, 0), {255, 0, 0, 255}), c.insideRed) << "inside the mask";
+        EXPECT_EQ(Near(AtWorld(-1.5f, 0), {255, 0, 0, 255}), c.outsideRed) << "outside the mask";
+        EXPECT_TRUE(Near(AtWorld(1.5f, 0), c.insideRed ? Rgba{255, 0, 0, 255} : kBackground));
+        EXPECT_TRUE(Near(AtWorld(-1.5f, 0), c.outsideRed ? Rgba{255, 0, 0, 255} : kBackground));
+        // Erasing the mask (as a traced line is revealed) changes the picture in the next frame.
+        w->DestroyImmediate(mask);
+        Draw();
+        EXPECT_EQ(Near(AtWorld(1.5f, 0), {255, 0, 0, 255}), c.interaction != engine::MaskInteraction::VisibleInside);
+        w->DestroyImmediate(sprite);
+    }
+}
+
+TEST_F(Pixels, ATiledSpriteGrowsWithItsDrawSize) {
+    ObjectHandle o = Sprite("art/red_square.svg", {0, 0, 0}, {1, 1, 1});
+    auto r = o->GetComponent<engine::SpriteRenderer>();
+    r->drawMode = engine::DrawMode::Tiled;
+    const int row = 384;
+    int previous = 0;
+    for (float width : {1.0f, 2.5f, 3.0f, 5.0f}) {
+        r->size = {width, 1};
+        Draw();
+        const int run = RedRun(row);
+        EXPECT_NEAR(run, width * 76.8f, 3) << "width " << width;
+        EXPECT_GT(run, previous);
+        previous = run;
+    }
+}
+
+class Fade : public engine::Component {
+public:
+    float alpha = 0.5f;
+    void OnGui(engine::GuiPass) override {
+        engine::Gui& gui = GetWorld().GetGui();
+        gui.color = {1, 1, 1, alpha};
+        gui.depth = -1000;
+        gui.DrawTexture({0, 0, 1360, 768}, "art/blue_square.svg");
+    }
+};
+
+TEST_F(Pixels, TheGuiTextureCoversEverythingWithItsAlpha) {
+    Sprite("art/red_square.svg", {0, 0, 0}, {2, 2, 1});
+    auto fade = w->CreateObject("Fader")->AddComponent<Fade>();
+    struct Case {
+        float alpha;
+        Rgba overSprite, overWall;
+    };
+    const Case cases[] = {
+        {0.0f, {255, 0, 0, 255}, kBackground},
+        {0.5f, {128, 0, 128, 255}, {0x7B, 0x74, 0xE8, 255}},
+        {1.0f, {0, 0, 255, 255}, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        fade->alpha = c.alpha;
+        Draw();
+        EXPECT_TRUE(Near(AtWorld(0, 0), c.overSprite, 4)) << c.alpha;
+        EXPECT_TRUE(Near(AtWorld(5, 3), c.overWall, 4)) << c.alpha;
+    }
+}
+
+TEST_F(Pixels, AUiImageShowsItsFillAmount) {
+    ObjectHandle canvas = w->CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    ObjectHandle bar = w->CreateObject("Bar", canvas);
+    auto rect = bar->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {400, 40};
+    auto image = bar->AddComponent<engine::Image>();
+    image->sprite = "art/red_square.svg";
+    image->fillMethod = engine::FillMethod::Horizontal;
+    for (float amount : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        image->SetFillAmount(amount);
+        Draw();
+        EXPECT_NEAR(RedRun(384), 400 * amount, 3) << amount;
+    }
+}
+
+TEST_F(Pixels, ADifferentWindowShapeIsLetterboxed) {
+    // A 4:3 picture: bars above and below the 85:48 view.
+    auto narrow = engine::OffscreenPictures::Create(1024, 768, ATELIER_FIXTURES_DIR);
+    ASSERT_TRUE(narrow);
+    Sprite("art/red_square.svg", {0, 0, 0}, {1, 1, 1});
+    w.Frames(1);
+    ASSERT_TRUE(narrow->Draw(*w, rgba_, width_, height_));
+    ASSERT_EQ(width_, 1024);
+    const int barHeight = static_cast<int>((768 - 1024 / engine::Camera::kGameAspect) / 2);
+    EXPECT_TRUE(Near(At(512, barHeight / 2), {0, 0, 0, 255})) << "top bar";
+    EXPECT_TRUE(Near(At(512, 768 - barHeight / 2), {0, 0, 0, 255})) << "bottom bar";
+    EXPECT_TRUE(Near(At(20, 384 - 60), kBackground)) << "the view's wall";
+    EXPECT_NEAR(RedRun(384), 1024.0 / (10 * engine::Camera::kGameAspect), 2) << "one unit is a tenth of the view's height";
+}
+
+}  // namespace
