@@ -1,0 +1,39 @@
+// The main menu: a pulsing title, the first-run privacy panel, ad initialisation and the banner
+// 2.5 s after it opens, and the links to the rating page, the web site and the privacy policy.
+#pragma once
+
+#include <string>
+
+#include "platform/world.h"
+
+namespace game {
+
+class MainMenu : public engine::Component {
+public:
+    static inline engine::Ref<MainMenu> Instance;
+
+    std::string PakageID;  // empty: the "PackageId" setting's value is used
+    engine::ObjectHandle Title;
+    engine::ObjectHandle PrivacyPanel;
+    engine::ObjectHandle VisitWebBtn;
+    bool Active = false;
+
+    void Awake() override;
+    void Start() override;
+
+    void PlayActive();
+    void YesIAgree();
+    void NoThanks();
+    void RateUs();
+    void VisitWeb();
+    void Policy();
+    void PrivacyOn();
+    void Ok();
+    void ShowBanner();
+
+private:
+    void TitleScaling();
+    bool banner = false;
+};
+
+}  // namespace game
