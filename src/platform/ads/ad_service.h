@@ -1,0 +1,45 @@
+// The world's ad network: one AdNetwork client per world, built on first use.
+//
+// The transport it wraps is installed by start-up (from flags or a settings file) or by a test
+// before anything uses the network; if nothing was installed, the default factory builds one,
+// which is the stand-in network with its default behaviour, asking the world's reachability.
+// Registered as a world System without frame phases: the world owns it and destroys it after
+// every scene object, so ads can still be destroyed from OnDestroy.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ads/ad_network.h"
+#include "platform/world.h"
+
+namespace engine::ads {
+
+class AdService final : public System {
+public:
+    static constexpr uint32_t kPhases = 0;
+    using TransportFactory = std::function<std::unique_ptr<AdTransport>(World&)>;
+
+    explicit AdService(World& world) : world_(world) {}
+    void Run(Phase) override {}
+
+    // Uses `transport` for this world. Only before Network() was first called: afterwards the
+    // transport is refused (and destroyed) with a log line, and the result is null.
+    template <class T>
+    T* Install(std::unique_ptr<T> transport) {
+        T* raw = transport.get();
+        return InstallTransport(std::move(transport)) ? raw : nullptr;
+    }
+    AdNetwork& Network();
+    bool HasNetwork() const { return network_ != nullptr; }
+
+    // What worlds build when nothing was installed; a null factory restores the default.
+    static void SetDefaultFactory(TransportFactory factory);
+
+private:
+    bool InstallTransport(std::unique_ptr<AdTransport> transport);
+    World& world_;
+    std::unique_ptr<AdNetwork> network_;
+};
+
+}  // namespace engine::ads

@@ -1,0 +1,285 @@
+// The stand-in ad network's worker and its per-run behaviour. See stand_in_network.h.
+#include "platform/ads/stand_in_network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine::ads {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool ReadSeconds(std::string_view text, double& out) {
+    const std::string copy(text);
+    if (copy.empty()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value) || value < 0 || value > 600) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& error) {
+    Behaviour parsed = behaviour;
+    while (!text.empty()) {
+        const size_t comma = text.find(',');
+        const std::string_view item = Trim(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (item.empty()) continue;
+        const size_t eq = item.find('=');
+        if (eq == std::string_view::npos) {
+            error = "ad behaviour item '" + std::string(item) + "' is not key=value";
+            return false;
+        }
+        const std::string_view key = Trim(item.substr(0, eq));
+        const std::string_view value = Trim(item.substr(eq + 1));
+        const auto bad = [&](const char* expected) {
+            error = "ad behaviour item '" + std::string(item) + "': expected " + expected;
+            return false;
+        };
+        if (key == "fill") {
+            if (value != "0" && value != "1") return bad("fill=0 or fill=1");
+            parsed.fill = value == "1";
+        } else if (key == "latency") {
+            if (!ReadSeconds(value, parsed.latencySeconds)) return bad("seconds from 0 to 600");
+        } else if (key == "watch") {
+            if (!ReadSeconds(value, parsed.watchSeconds)) return bad("seconds from 0 to 600");
+        } else if (key == "init") {
+            if (!ReadSeconds(value, parsed.initSeconds)) return bad("seconds from 0 to 600");
+        } else if (key == "message") {
+            if (value.empty()) return bad("a failure text");
+            parsed.failureMessage = std::string(value);
+        } else if (key == "show") {
+            if (value != "ok" && value != "fail") return bad("show=ok or show=fail");
+            parsed.showFails = value == "fail";
+        } else if (key == "reward") {
+            if (value != "watch" && value != "close") return bad("reward=watch or reward=close");
+            parsed.reward = value == "watch" ? RewardOutcome::Watch : RewardOutcome::CloseEarly;
+        } else {
+            error = "unknown ad behaviour key '" + std::string(key) + "' (fill, latency, message, show, reward, watch, init)";
+            return false;
+        }
+    }
+    behaviour = std::move(parsed);
+    return true;
+}
+
+StandInAdNetwork::StandInAdNetwork(Behaviour behaviour, Reachability reachable)
+    : behaviour_(std::move(behaviour)), reachable_(std::move(reachable)) {
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+StandInAdNetwork::~StandInAdNetwork() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void StandInAdNetwork::Connect(AdEventSink sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+void StandInAdNetwork::Schedule(JobKind kind, double delaySeconds, AdEvent event) {
+    // Called with mutex_ held.
+    const auto delay = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(std::max(0.0, delaySeconds)));
+    jobs_.push_back({SteadyClock::now() + delay, nextOrder_++, kind, std::move(event)});
+}
+
+void StandInAdNetwork::RemoveJobs(AdId ad, JobKind kind) {
+    std::erase_if(jobs_, [&](const Job& j) { return j.kind == kind && j.event.ad == ad; });
+}
+
+void StandInAdNetwork::Initialize() {
+    {
+        std::lock_guard lock(mutex_);
+        // One start-up at a time: a call while one is under way shares its completion.
+        const bool underWay = std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.kind == JobKind::Initialize; });
+        if (!underWay) Schedule(JobKind::Initialize, behaviour_.initSeconds, {AdEventKind::InitializationComplete, 0, {}, {}, 0});
+    }
+    wake_.notify_all();
+}
+
+void StandInAdNetwork::SetMediationConsent(bool consent) {
+    std::lock_guard lock(mutex_);
+    consent_ = consent;
+}
+
+void StandInAdNetwork::SetPauseWhileFullScreen(bool pause) {
+    std::lock_guard lock(mutex_);
+    pauseWhileFullScreen_ = pause;
+}
+
+void StandInAdNetwork::CreateBanner(AdId ad, const std::string& unitId, AdSize, AdPosition) {
+    std::lock_guard lock(mutex_);
+    ads_[ad] = {AdKind::Banner, unitId};
+}
+
+void StandInAdNetwork::CreateInterstitial(AdId ad, const std::string& unitId) {
+    std::lock_guard lock(mutex_);
+    ads_[ad] = {AdKind::Interstitial, unitId};
+}
+
+void StandInAdNetwork::CreateRewarded(AdId ad, const std::string& unitId) {
+    std::lock_guard lock(mutex_);
+    ads_[ad] = {AdKind::Rewarded, unitId};
+}
+
+void StandInAdNetwork::Load(AdId ad, const AdRequest&) {
+    // Asked here, on the caller's thread: the engine's reachability switch is not thread-safe.
+    const bool reachable = !reachable_ || reachable_();
+    {
+        std::lock_guard lock(mutex_);
+        auto it = ads_.find(ad);
+        if (it == ads_.end()) return;
+        it->second.loaded = false;
+        AdEvent result{AdEventKind::Loaded, ad, {}, {}, 0};
+        if (!reachable) {
+            result.kind = AdEventKind::FailedToLoad;
+            result.message = kNetworkErrorMessage;
+        } else if (!behaviour_.fill) {
+            result.kind = AdEventKind::FailedToLoad;
+            result.message = behaviour_.failureMessage;
+        }
+        RemoveJobs(ad, JobKind::Load);
+        Schedule(JobKind::Load, behaviour_.latencySeconds, std::move(result));
+    }
+    wake_.notify_all();
+}
+
+void StandInAdNetwork::Show(AdId ad) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = ads_.find(ad);
+        if (it == ads_.end()) return;
+        AdRecord& record = it->second;
+        if (record.kind == AdKind::Banner) {
+            record.visible = true;
+            return;
+        }
+        const auto failShow = [&](std::string message) {
+            Schedule(JobKind::Show, 0, {AdEventKind::FailedToShow, ad, std::move(message), {}, 0});
+        };
+        if (showing_ != 0) {
+            failShow("Another ad is already showing");
+        } else if (!record.loaded) {
+            failShow("The ad has not loaded");
+        } else if (behaviour_.showFails) {
+            record.loaded = false;
+            failShow(behaviour_.showFailureMessage);
+        } else {
+            record.loaded = false;
+            showing_ = ad;
+            Schedule(JobKind::Show, 0, {AdEventKind::Opening, ad, {}, {}, 0});
+            double closeAt = behaviour_.watchSeconds;
+            if (record.kind == AdKind::Rewarded) {
+                if (behaviour_.reward == RewardOutcome::Watch) {
+                    Schedule(JobKind::Show, behaviour_.watchSeconds, {AdEventKind::Rewarded, ad, {}, "coins", 1});
+                } else {
+                    closeAt = behaviour_.watchSeconds / 2;
+                }
+            }
+            Schedule(JobKind::Show, closeAt, {AdEventKind::Closed, ad, {}, {}, 0});
+        }
+    }
+    wake_.notify_all();
+}
+
+void StandInAdNetwork::Hide(AdId ad) {
+    std::lock_guard lock(mutex_);
+    auto it = ads_.find(ad);
+    if (it != ads_.end()) it->second.visible = false;
+}
+
+void StandInAdNetwork::Destroy(AdId ad) {
+    std::lock_guard lock(mutex_);
+    ads_.erase(ad);
+    std::erase_if(jobs_, [&](const Job& j) { return j.event.ad == ad && j.kind != JobKind::Initialize; });
+    if (showing_ == ad) showing_ = 0;
+}
+
+void StandInAdNetwork::SetBehaviour(const Behaviour& behaviour) {
+    std::lock_guard lock(mutex_);
+    behaviour_ = behaviour;
+}
+
+Behaviour StandInAdNetwork::CurrentBehaviour() const {
+    std::lock_guard lock(mutex_);
+    return behaviour_;
+}
+
+size_t StandInAdNetwork::PendingJobs() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size();
+}
+
+size_t StandInAdNetwork::LiveAds() const {
+    std::lock_guard lock(mutex_);
+    return ads_.size();
+}
+
+bool StandInAdNetwork::MediationConsent() const {
+    std::lock_guard lock(mutex_);
+    return consent_;
+}
+
+bool StandInAdNetwork::PauseWhileFullScreen() const {
+    std::lock_guard lock(mutex_);
+    return pauseWhileFullScreen_;
+}
+
+bool StandInAdNetwork::BannerVisible(AdId ad) const {
+    std::lock_guard lock(mutex_);
+    auto it = ads_.find(ad);
+    return it != ads_.end() && it->second.visible;
+}
+
+AdId StandInAdNetwork::Showing() const {
+    std::lock_guard lock(mutex_);
+    return showing_;
+}
+
+void StandInAdNetwork::WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (jobs_.empty()) {
+            wake_.wait(lock);
+            continue;
+        }
+        auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (next->due > SteadyClock::now()) {
+            // Sleeps until the earliest job is due, or until a call changes the list. The time is
+            // copied: the list may be reallocated while the lock is released during the wait.
+            const SteadyClock::time_point due = next->due;
+            wake_.wait_until(lock, due);
+            continue;
+        }
+        Job job = std::move(*next);
+        jobs_.erase(next);
+        if (job.kind != JobKind::Initialize) {
+            auto it = ads_.find(job.event.ad);
+            if (it == ads_.end()) continue;
+            if (job.event.kind == AdEventKind::Loaded) it->second.loaded = true;
+            if (job.event.kind == AdEventKind::Closed && showing_ == job.event.ad) showing_ = 0;
+        }
+        AdEventSink sink = sink_;
+        lock.unlock();  // the sink takes the main thread queue's lock: never hold ours across it
+        if (sink) sink(std::move(job.event));
+        lock.lock();
+    }
+}
+
+}  // namespace engine::ads

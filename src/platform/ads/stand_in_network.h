@@ -1,0 +1,120 @@
+// The stand-in ad network: a small ad network of this project's own, behind AdTransport.
+//
+// It works on a worker thread of its own and raises its events there, as a real network's SDK
+// does; the ad client moves them to the main thread. What it does is set per run by a Behaviour:
+// fill or no fill, load latency, failure texts, show failures, and whether the simulated player
+// watches a rewarded ad to its reward or closes it early. While the network is unreachable every
+// load fails with kNetworkErrorMessage after the same latency a real request would take.
+//
+// Limits, by design: every ad has at most one load and one show in flight (a new load replaces
+// the one in flight), so the work list is bounded by the number of live ads however fast a caller
+// retries; waits use the steady clock. Reachability is asked on the calling (main) thread when a
+// load is requested, never on the worker. Nothing is drawn here.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ads/ad_transport.h"
+
+namespace engine::ads {
+
+inline constexpr const char* kNetworkErrorMessage = "Network error: the ad server cannot be reached";
+
+enum class RewardOutcome : uint8_t { Watch, CloseEarly };
+
+struct Behaviour {
+    bool fill = true;                     // false: every load fails with failureMessage
+    double latencySeconds = 0.5;          // from a load request to its Loaded / FailedToLoad
+    std::string failureMessage = "No fill";
+    bool showFails = false;               // full-screen shows end in FailedToShow
+    std::string showFailureMessage = "The ad could not be shown";
+    RewardOutcome reward = RewardOutcome::Watch;
+    double watchSeconds = 2.0;            // how long the simulated player keeps a full-screen ad up
+    double initSeconds = 0.1;             // from Initialize to InitializationComplete
+};
+
+// Reads a compact form such as "fill=0,latency=0.2,reward=close" over `behaviour`: keys fill
+// (0/1), latency, watch and init (seconds, 0 to 600), message (failure text), show (ok/fail),
+// reward (watch/close). Spaces around items are ignored; an empty text changes nothing. On an
+// error, returns false with a message naming the item, and leaves `behaviour` unchanged.
+bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& error);
+
+class StandInAdNetwork final : public AdTransport {
+public:
+    // Asked on the thread that calls Load (the main thread); null means always reachable.
+    using Reachability = std::function<bool()>;
+
+    explicit StandInAdNetwork(Behaviour behaviour = {}, Reachability reachable = {});
+    // Stops the worker and waits for it; nothing is raised afterwards.
+    ~StandInAdNetwork() override;
+
+    void Connect(AdEventSink sink) override;
+    void Initialize() override;
+    void SetMediationConsent(bool consent) override;
+    void SetPauseWhileFullScreen(bool pause) override;
+    void CreateBanner(AdId ad, const std::string& unitId, AdSize size, AdPosition position) override;
+    void CreateInterstitial(AdId ad, const std::string& unitId) override;
+    void CreateRewarded(AdId ad, const std::string& unitId) override;
+    void Load(AdId ad, const AdRequest& request) override;
+    void Show(AdId ad) override;
+    void Hide(AdId ad) override;
+    void Destroy(AdId ad) override;
+
+    // Applies to requests made from now on.
+    void SetBehaviour(const Behaviour& behaviour);
+    Behaviour CurrentBehaviour() const;
+
+    // For the ad drawing and tests: what the network holds right now.
+    size_t PendingJobs() const;
+    size_t LiveAds() const;
+    bool MediationConsent() const;
+    bool PauseWhileFullScreen() const;
+    bool BannerVisible(AdId ad) const;
+    // The full-screen ad being shown, or 0.
+    AdId Showing() const;
+
+private:
+    using SteadyClock = std::chrono::steady_clock;
+    enum class JobKind : uint8_t { Initialize, Load, Show };
+    struct Job {
+        SteadyClock::time_point due;
+        uint64_t order;
+        JobKind kind;
+        AdEvent event;
+    };
+    struct AdRecord {
+        AdKind kind;
+        std::string unitId;
+        bool loaded = false;
+        bool visible = false;
+    };
+
+    void Schedule(JobKind kind, double delaySeconds, AdEvent event);
+    void RemoveJobs(AdId ad, JobKind kind);
+    void WorkerLoop();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Job> jobs_;
+    std::unordered_map<AdId, AdRecord> ads_;
+    Behaviour behaviour_;
+    Reachability reachable_;
+    AdEventSink sink_;
+    bool consent_ = false;
+    bool pauseWhileFullScreen_ = false;
+    AdId showing_ = 0;
+    uint64_t nextOrder_ = 0;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace engine::ads
