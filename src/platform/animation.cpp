@@ -11,6 +11,7 @@
 
 #include "platform/data_file.h"
 #include "platform/log.h"
+#include "platform/scene_file.h"
 #include "platform/svg_path.h"
 
 namespace engine {
@@ -345,10 +346,7 @@ std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& ClipCa
 }  // namespace
 
 const std::string& AnimationContentRoot() {
-    static const std::string fallback = [] {
-        const char* env = std::getenv("ATELIER_CONTENT");
-        return env && *env ? std::string(env) : std::string(ATELIER_SOURCE_DIR "/content");
-    }();
+    static const std::string fallback = ContentDirectory();
     return ContentRootOverride().empty() ? fallback : ContentRootOverride();
 }
 
