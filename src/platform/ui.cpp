@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/tween.h"
 
 namespace engine {
 namespace {
@@ -255,6 +257,26 @@ bool Button::AddBinding(ClickBinding binding, std::string& error) {
     return true;
 }
 
+bool Button::IsWorldButton() const {
+    for (const GameObject* o = &Object(); o; o = o->Parent().Get()) {
+        if (o->GetComponent<Canvas>()) return false;
+    }
+    return true;
+}
+
+void Button::OnPointerDown() { worldPressed_ = IsWorldButton() && interactable; }
+
+void Button::OnPointerUp() {
+    if (!worldPressed_) return;
+    worldPressed_ = false;
+    if (!interactable || !IsActiveAndEnabled()) return;
+    World& world = GetWorld();
+    const Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
+    const ComponentHandle hit = Physics2D::PointQuery(world, {at.x, at.y});
+    const Component* collider = hit.Get();
+    if (collider && collider->ObjectRef() == ObjectRef()) Click();
+}
+
 void Button::Click() {
     // Copies: a handler may destroy this button (or its scene) or add listeners.
     const std::vector<ClickBinding> bindings = onClick;
@@ -453,6 +475,28 @@ void RegisterUiTypes() {
         .Field("fontSize", &Text::fontSize)
         .Field("color", &Text::color)
         .Field("alignment", &Text::alignment);
+}
+
+TweenHandle AnchoredMoveX(ObjectHandle element, float to, float seconds) {
+    Ref<RectTransform> rect = element ? element->GetComponent<RectTransform>() : Ref<RectTransform>();
+    if (!rect) return Tweens::To({}, nullptr, nullptr, to, seconds, "AnchoredMoveX");
+    return Tweens::To(
+        element, [rect] { return rect ? rect->anchoredPosition.x : 0.0f; },
+        [rect](float v) {
+            if (rect) rect->anchoredPosition.x = v;
+        },
+        to, seconds, "AnchoredMoveX");
+}
+
+TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds) {
+    Ref<RectTransform> rect = element ? element->GetComponent<RectTransform>() : Ref<RectTransform>();
+    if (!rect) return Tweens::To({}, nullptr, nullptr, to, seconds, "AnchoredMoveY");
+    return Tweens::To(
+        element, [rect] { return rect ? rect->anchoredPosition.y : 0.0f; },
+        [rect](float v) {
+            if (rect) rect->anchoredPosition.y = v;
+        },
+        to, seconds, "AnchoredMoveY");
 }
 
 }  // namespace engine

@@ -150,8 +150,15 @@ public:
     // checks that). Handlers may destroy the button or load scenes.
     void Click();
 
+    // A button outside any canvas is a world button: its object's 2D collider takes the press,
+    // and a release over the same collider is the click (see Physics2D's pointer routing).
+    bool IsWorldButton() const;
+    void OnPointerDown() override;
+    void OnPointerUp() override;
+
 private:
     std::vector<std::function<void()>> listeners_;
+    bool worldPressed_ = false;
 };
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
@@ -263,6 +270,13 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     Ref<Button> pressed_;
 };
+
+
+// Tweens of a UI element's anchored position (canvas units), through the tween module: the
+// local moves of UI elements. An object without a RectTransform gets an inert tween and a log line.
+class TweenHandle;
+TweenHandle AnchoredMoveX(ObjectHandle element, float to, float seconds);
+TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds);
 
 // Registers "Canvas", "RectTransform", "Button", "Image", "Text" and the record "ClickBinding".
 void RegisterUiTypes();

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/data_file.h"
+#include "platform/physics2d.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
 
@@ -497,6 +499,54 @@ TEST_F(UiTest, TheDrawListIsBackToFrontInTreeOrder) {
 
     // And the overlay, being on top, takes the press.
     EXPECT_EQ(w->GetSystem<engine::UiSystem>().HitTest(Centre(*front)), fader);
+}
+
+// A button outside any canvas: a world object whose collider takes the press.
+TEST(UiWorldButton, ClicksWhenPressedAndReleasedOnItsCollider) {
+    struct Case {
+        const char* what;
+        Vec2 pressAt, releaseAt;  // world units
+        bool interactable;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"press and release on it", {0.2f, -2.7f}, {0.1f, -2.6f}, true, 1},
+        {"released elsewhere", {0.2f, -2.7f}, {4, 3}, true, 0},
+        {"pressed elsewhere", {4, 3}, {0.2f, -2.7f}, true, 0},
+        {"not interactable", {0.2f, -2.7f}, {0.2f, -2.7f}, false, 0},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        ObjectHandle next = w->CreateObject("Nextbtn");
+        next->SetLocalPosition({0, -2.7f, 0});
+        next->AddComponent<engine::BoxCollider2D>()->size = {2.2f, 1};
+        auto button = next->AddComponent<Button>();
+        button->interactable = c.interactable;
+        int clicks = 0;
+        button->AddListener([&] { ++clicks; });
+        engine::Input& in = w->GetInput();
+        auto screen = [&](Vec2 p) { return w->MainCamera().WorldToScreen({p.x, p.y, 0}); };
+        in.PointerDown(screen(c.pressAt));
+        w.Frames(2);
+        in.PointerUp(screen(c.releaseAt));
+        w.Frames(1);
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+        EXPECT_TRUE(button->IsWorldButton());
+    }
+}
+
+TEST(UiTween, AnchoredMovesRunInCanvasUnits) {
+    TestWorld w;
+    ObjectHandle canvas = w->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    ObjectHandle panel = w->CreateObject("Panel", canvas);
+    auto rect = panel->AddComponent<RectTransform>();
+    rect->anchoredPosition = {0, -500};
+    engine::AnchoredMoveY(panel, 0, 1.0f).SetEase(engine::Ease::Linear);
+    w.Seconds(0.5);
+    EXPECT_NEAR(rect->anchoredPosition.y, -250, 10);
+    w.Seconds(0.55);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 0);
 }
 
 }  // namespace
