@@ -1,0 +1,75 @@
+// The app's text settings, read from content/config/app.json. See app_config.h.
+#include "flow/app_config.h"
+
+#include <optional>
+
+#include "platform/data_file.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+
+namespace game::AppConfig {
+
+namespace {
+
+std::optional<AppSettings>& OverrideSlot() {
+    static std::optional<AppSettings> slot;
+    return slot;
+}
+
+const AppSettings& FromFile() {
+    static const AppSettings settings = [] {
+        AppSettings read;
+        std::string error;
+        if (!ReadFile(engine::ContentDirectory() + "/config/app.json", read, error)) engine::Log::Error("CONFIG: " + error);
+        return read;
+    }();
+    return settings;
+}
+
+}  // namespace
+
+const AppSettings& Current() {
+    if (OverrideSlot()) return *OverrideSlot();
+    return FromFile();
+}
+
+void Override(AppSettings settings) { OverrideSlot() = std::move(settings); }
+
+void ClearOverride() { OverrideSlot().reset(); }
+
+bool ReadFile(const std::string& path, AppSettings& out, std::string& error) {
+    engine::DataValue root;
+    if (!engine::ParseDataFile(path, root, error)) return false;
+    if (!root.IsRecord()) {
+        error = path + ": the settings must be a record, not " + root.KindName();
+        return false;
+    }
+    bool ok = true;
+    const auto readText = [&](const char* key, std::string& into) {
+        const engine::DataValue* value = root.Get(key);
+        if (!value) return;
+        if (!value->IsString()) {
+            // Keep reading the other key: one bad value should not cost the other.
+            if (ok) error = path + ":" + std::to_string(value->Line()) + ": '" + key + "' must be a text, not " + value->KindName();
+            ok = false;
+            return;
+        }
+        into = value->AsString();
+    };
+    readText("WebSite", out.WebSite);
+    readText("PackageId", out.PackageId);
+    return ok;
+}
+
+std::string RatingUrl(const std::string& packageId) { return "market://details?id=" + packageId; }
+
+std::string SiteRoot(const std::string& site) {
+    const size_t scheme = site.find("://");
+    const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t hostEnd = site.find_first_of("/?#", hostStart);
+    return site.substr(0, hostEnd);
+}
+
+std::string PrivacyPolicyUrl(const std::string& site) { return SiteRoot(site) + "/privacy-policy.html"; }
+
+}  // namespace game::AppConfig

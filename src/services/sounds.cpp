@@ -1,0 +1,213 @@
+// The sound manager: clip lists played by index on the voice and effects channels, the two mute
+// toggles, the settings panel (the pause screen), the home button, the settings button's place
+// per scene, and asking the ad network to start whenever the network becomes reachable.
+//
+// Depends on: audio (AudioSource), ui (RectTransform), the ad network wrapper, the exit
+// confirmation (its panel blocks the settings panel in the main menu), the advance component.
+// Limits: the channels are the first three AudioSources of the manager's own object; an index
+// outside a clip list or a missing channel does nothing.
+#include "services/sounds.h"
+
+#include "ads/mob_ads_network.h"
+#include "flow/exit_pop_up.h"
+#include "flow/go_to_next_scene_script.h"
+#include "platform/ui.h"
+#include "services/drag.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kVoice = 0;
+constexpr int kEffects = 1;
+constexpr int kLoop = 2;
+constexpr int kClick = 0;
+
+void SetActive(const engine::ObjectHandle& object, bool active) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+}
+
+bool ActiveInScene(const engine::ObjectHandle& object) {
+    const engine::GameObject* o = object.Get();
+    return o && o->ActiveInHierarchy();
+}
+
+// The entry at `index`, or null outside the list.
+const engine::AudioClip* ClipAt(const std::vector<engine::AudioClip>& clips, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= clips.size()) return nullptr;
+    return &clips[static_cast<size_t>(index)];
+}
+
+const engine::ObjectHandle* EntryAt(const std::vector<engine::ObjectHandle>& objects, size_t index) {
+    return index < objects.size() ? &objects[index] : nullptr;
+}
+
+}  // namespace
+
+// --- Lifecycle ------------------------------------------------------------------------------
+
+void Sounds::Awake() {
+    GetWorld().KeepAcrossLoads(ObjectRef());
+    if (Instance && Instance.Handle() != Handle()) {
+        // A copy from a scene opened again: it must not run, nor leave a second settings button.
+        GetWorld().DestroyImmediate(ObjectRef());
+        return;
+    }
+    Instance = Self<Sounds>();
+}
+
+void Sounds::Update() {
+    engine::World& world = GetWorld();
+    if (!world.App().NetworkReachable()) {
+        IsInitilized = false;
+    } else if (!IsInitilized && MobAdsNetwork::instance) {
+        // Only counted as asked once there is a wrapper to ask: a wrapper that appears later
+        // still gets its call in the first frame it exists.
+        IsInitilized = true;
+        MobAdsNetwork::instance->InitializeAds();
+    }
+
+    const std::string& scene = world.CurrentSceneName();
+    SetActive(Child, scene != "LoadingScene");
+    if (engine::GameObject* button = SettingsBtn.Get()) {
+        if (auto rect = button->GetComponent<engine::RectTransform>()) {
+            rect->anchoredPosition = scene == "MainMenu" ? engine::Vec2{50, -150} : engine::Vec2{50, -50};
+        }
+    }
+}
+
+// --- Channels and clips ---------------------------------------------------------------------
+
+engine::Ref<engine::AudioSource> Sounds::Channel(int index) const {
+    const auto channels = Object().GetComponents<engine::AudioSource>();
+    if (index < 0 || static_cast<size_t>(index) >= channels.size()) return {};
+    return channels[static_cast<size_t>(index)];
+}
+
+void Sounds::PlayCheerUpSound(int index, bool loop) {
+    auto channel = Channel(kVoice);
+    const engine::AudioClip* clip = ClipAt(CheerUps, index);
+    if (!channel || !clip) return;
+    channel->SetClip(*clip);
+    channel->Play();
+    channel->SetLoop(loop);
+}
+
+void Sounds::PlaySoundEffects(int index, bool loop) {
+    auto channel = Channel(kEffects);
+    const engine::AudioClip* clip = ClipAt(Soundslist, index);
+    if (!channel || !clip) return;
+    channel->SetClip(*clip);
+    channel->Play();
+    channel->SetLoop(loop);
+}
+
+void Sounds::StopSoundEffects(int index) {
+    auto channel = Channel(kEffects);
+    const engine::AudioClip* clip = ClipAt(Soundslist, index);
+    if (!channel || !clip) return;
+    channel->SetClip(*clip);
+    channel->Stop();
+}
+
+void Sounds::StopCheerUpSound(int index) {
+    auto channel = Channel(kVoice);
+    const engine::AudioClip* clip = ClipAt(CheerUps, index);
+    if (!channel || !clip) return;
+    channel->SetClip(*clip);
+    channel->Stop();
+}
+
+// Giving the channel the clip first is the rule: a query for another clip than the one playing
+// stops that one and reports false.
+bool Sounds::IsPlayingSound(int index) {
+    auto channel = Channel(kEffects);
+    const engine::AudioClip* clip = ClipAt(Soundslist, index);
+    if (!channel || !clip) return false;
+    channel->SetClip(*clip);
+    return channel->IsPlaying();
+}
+
+bool Sounds::IsPlayingCheerUp(int index) {
+    auto channel = Channel(kVoice);
+    const engine::AudioClip* clip = ClipAt(CheerUps, index);
+    if (!channel || !clip) return false;
+    channel->SetClip(*clip);
+    return channel->IsPlaying();
+}
+
+bool Sounds::IsMute(int index) {
+    auto channel = Channel(index);
+    return channel && channel->mute;
+}
+
+void Sounds::MuteSound(bool Mute) {
+    if (auto channel = Channel(kLoop)) channel->SetMute(Mute);
+}
+
+void Sounds::MuteMusic(bool Mute) {
+    if (auto channel = Channel(kVoice)) channel->SetMute(Mute);
+    if (auto channel = Channel(kEffects)) channel->SetMute(Mute);
+}
+
+void Sounds::PlayPraiseCheer() { PlayCheerUpSound(GetWorld().Rng().Range(3, 17), false); }
+
+void Sounds::PlayGreetingCheer() { PlayCheerUpSound(GetWorld().Rng().Range(0, 2), false); }
+
+// --- Settings panel -------------------------------------------------------------------------
+
+// Toggle 1 reads the effects channel and sets voice and effects together; toggle 2 is channel
+// 2. Entry 0 of the images shows while the channels play, entry 1 while they are muted.
+void Sounds::OnOff(int index) {
+    if (index != 1 && index != 2) return;
+    const bool muted = IsMute(index);
+    const std::vector<engine::ObjectHandle>& images = index == 1 ? Music : Sound;
+    if (const auto* playing = EntryAt(images, 0)) SetActive(*playing, muted);
+    if (const auto* silent = EntryAt(images, 1)) SetActive(*silent, !muted);
+    if (index == 1) {
+        MuteMusic(!muted);
+    } else {
+        MuteSound(!muted);
+    }
+}
+
+void Sounds::OpenPanel() {
+    SetActive(Panel, true);
+    Drag::Pause = true;
+    GetWorld().SetTimeScale(0);
+    PlaySoundEffects(kClick, false);
+}
+
+// In the main menu the panel has no home button, and stays shut while the exit question shows.
+void Sounds::PopUpOn() {
+    if (GetWorld().CurrentSceneName() == "MainMenu") {
+        const bool exitShowing = ExitPopUp::Instance && ActiveInScene(ExitPopUp::Instance->ExitPopBg);
+        if (!exitShowing) OpenPanel();
+        SetActive(Home, false);
+        return;
+    }
+    OpenPanel();
+    SetActive(Home, true);
+}
+
+void Sounds::PopUpOFF() {
+    SetActive(Panel, false);
+    SetActive(Home, true);
+    GetWorld().SetTimeScale(1);
+    Drag::Pause = false;
+    PlaySoundEffects(kClick, false);
+}
+
+void Sounds::HomeBtn(engine::ObjectHandle next) {
+    PopUpOFF();
+    SetActive(SettingsBtn, false);
+    engine::GameObject* target = next.Get();
+    if (!target) return;
+    if (auto advance = target->GetComponent<GoToNextSceneScript>()) advance->GoToNextScene();
+}
+
+void Sounds::ShowSettingsButton(bool show) {
+    if (Instance) SetActive(Instance->SettingsBtn, show);
+}
+
+}  // namespace game

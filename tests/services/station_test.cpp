@@ -1,0 +1,297 @@
+// The station frame: Nextlevel's click and hidden settings button, the completion sequence's
+// order and timings for an ordinary station, a decoration station and the heel sole variant,
+// the hand-over to the advance component on the manager's own object, a second press, the
+// camera aspect and the single shared instance of a station visited again. Small test stations
+// derive from StationManager; sounds are watched through a recording audio device.
+#include "services/station.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/go_to_next_scene_script.h"
+#include "flow/screen_fader.h"
+#include "platform/audio.h"
+#include "platform/particles.h"
+#include "platform/sprite.h"
+#include "services/sounds.h"
+#include "support/test_world.h"
+
+using game::GoToNextSceneScript;
+using game::ScreenFader;
+using game::Sounds;
+using game::StationManager;
+using game::StationStyle;
+using testing_support::TestWorld;
+
+namespace {
+
+constexpr double kFrame = engine::TimeState::kFixedStep;
+constexpr const char* kClick = "sounds/effect_00_click.ogg";
+constexpr const char* kSuccess = "sounds/effect_02_success.ogg";
+
+// A headless device that also notes every clip started, with the game time of the start.
+class RecordingDevice final : public engine::AudioDevice {
+public:
+    struct Started {
+        Voice voice;
+        std::string clip;
+        double time;
+    };
+    explicit RecordingDevice(engine::World& world) : world_(world) {}
+    Voice OpenVoice() override { return inner_.OpenVoice(); }
+    void CloseVoice(Voice v) override { inner_.CloseVoice(v); }
+    void Play(Voice v, const engine::AudioClip& clip, bool loop) override {
+        plays.push_back({v, clip.path, world_.Time().time});
+        inner_.Play(v, clip, loop);
+    }
+    void Stop(Voice v) override { inner_.Stop(v); }
+    void SetLoop(Voice v, bool loop) override { inner_.SetLoop(v, loop); }
+    void SetMute(Voice v, bool mute) override { inner_.SetMute(v, mute); }
+    void SetVolume(Voice v, float volume) override { inner_.SetVolume(v, volume); }
+    bool IsPlaying(Voice v) const override { return inner_.IsPlaying(v); }
+    double Position(Voice v) const override { return inner_.Position(v); }
+    void Advance(float seconds) override { inner_.Advance(seconds); }
+    void EndFrame() override { inner_.EndFrame(); }
+
+    std::vector<Started> plays;
+
+private:
+    engine::World& world_;
+    engine::HeadlessAudioDevice inner_;
+};
+
+// The three kinds of completion sequence, as small stations.
+class OrdinaryStation : public StationManager {
+public:
+    OrdinaryStation() : StationManager(StationStyle{}) {}
+};
+
+class DecorationStation : public StationManager {
+public:
+    DecorationStation() : StationManager(StationStyle{true, true, 0.7f, 3.0f}) {}
+    engine::ObjectHandle Grid1, Grid2, Lights;
+    bool particlesBeforeFirstSteps = false;
+
+protected:
+    void CompletionFirstSteps() override {
+        particlesBeforeFirstSteps = Level->IsPlaying();
+        Grid1->SetActive(false);
+        Grid2->SetActive(false);
+        Lights->SetActive(true);
+    }
+};
+
+class HeelSoleStation : public StationManager {
+public:
+    static inline engine::Ref<HeelSoleStation> Instance;
+    HeelSoleStation() : StationManager(StationStyle{true, false, 0.7f, 2.0f}) {}
+    void Awake() override {
+        StationManager::Awake();
+        RegisterInstance(Instance);
+    }
+};
+
+// A station scene: the sound manager of the run, a fader, and the manager's object with its
+// particle effect and its advance component (to scene 9, with the click).
+class Station : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w->App().SetNetworkReachable(false);  // no ad wrapper here
+        auto device = std::make_unique<RecordingDevice>(*w);
+        audio = device.get();
+        w->GetSystem<engine::AudioSystem>().SetDevice(std::move(device));
+
+        auto sounds = w->CreateObject("Sounds");
+        for (int i = 0; i < 3; ++i) sounds->AddComponent<engine::AudioSource>()->playOnAwake = false;
+        settingsBtn = w->CreateObject("SettingsBtn", sounds);
+        auto manager = sounds->AddComponent<Sounds>();
+        manager->SettingsBtn = settingsBtn;
+        auto& clips = engine::AudioClipCache::Global();
+        for (int i = 0; i < 17; ++i) {
+            manager->CheerUps.push_back(clips.Load("sounds/cheer_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg"));
+        }
+        for (const char* name : {"effect_00_click", "effect_01_cutting_loop", "effect_02_success", "effect_03_tracing_loop", "effect_04_stitch"}) {
+            manager->Soundslist.push_back(clips.Load(std::string("sounds/") + name + ".ogg"));
+        }
+        const auto channels = sounds->GetComponents<engine::AudioSource>();
+        voice = channels[0];
+        effects = channels[1];
+
+        w->RegisterScene("LoadingScene", [](engine::World& world, std::string&) {
+            world.CreateObject("LoadingScreen");
+            return true;
+        });
+        w->RegisterScene("Workshop", [](engine::World&, std::string&) { return true; });
+    }
+
+    template <class T>
+    engine::Ref<T> MakeStation(engine::World& world) {
+        world.CreateObject("Fader")->AddComponent<ScreenFader>();
+        auto object = world.CreateObject("Manager");
+        auto level = object->AddComponent<engine::ParticleEffect>();
+        level->sprites = {engine::SpriteCache::Global().Load("art/confetti_red.svg")};
+        auto station = object->AddComponent<T>();
+        station->Level = level;
+        object->template AddComponent<GoToNextSceneScript>()->sceneNumber = 9;
+        return station;
+    }
+
+    // The game times of the starts on a channel, relative to `from`, optionally of one clip.
+    std::vector<double> Starts(const engine::Ref<engine::AudioSource>& channel, double from, const char* clip = nullptr) const {
+        std::vector<double> at;
+        for (const auto& p : audio->plays) {
+            if (p.voice == channel->Voice() && (!clip || p.clip == clip)) at.push_back(p.time - from);
+        }
+        return at;
+    }
+
+    static void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
+        ASSERT_EQ(actual.size(), expected.size()) << what;
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kFrame + 1e-6) << what << " #" << i;
+    }
+
+    TestWorld w;
+    RecordingDevice* audio = nullptr;
+    engine::Ref<engine::AudioSource> voice, effects;
+    engine::ObjectHandle settingsBtn;
+};
+
+
+TEST_F(Station, NextlevelClicksHidesTheSettingsButtonAndStartsTheSequenceInTheSameFrame) {
+    auto station = MakeStation<OrdinaryStation>(*w);
+    w.Frames(1);
+    ASSERT_TRUE(settingsBtn->ActiveSelf());
+    const double press = w->Time().time;
+    station->Nextlevel();
+    ExpectTimes(Starts(effects, press, kClick), {0}, "the click");
+    EXPECT_FALSE(settingsBtn->ActiveSelf());
+    EXPECT_TRUE(station->Level->IsPlaying());
+    ExpectTimes(Starts(voice, press), {0}, "the praise cheer");
+    const std::string cheer = audio->plays.back().clip;
+    const int index = std::stoi(cheer.substr(cheer.size() - 6, 2));
+    EXPECT_GE(index, 3) << cheer;
+    EXPECT_LE(index, 16) << cheer;
+}
+
+TEST_F(Station, TheCompletionSequenceTimingsPerKindOfStation) {
+    const struct {
+        const char* name;
+        int kind;  // 0 ordinary, 1 decoration, 2 heel sole
+        bool cheer;
+        double success;  // seconds of game time after the press
+        double advance;  // the advance component triggered (its click)
+    } cases[] = {
+        {"ordinary", 0, true, 0.7, 2.7},
+        {"decoration", 1, true, 0.7, 3.7},
+        {"heel sole: success with the particles, no cheer", 2, false, 0.0, 2.0},
+    };
+    for (const auto& c : cases) {
+        TestWorld& world = w;
+        // Each case opens its own station scene after the last one left.
+        ASSERT_TRUE(world->LoadSceneNow("Workshop"));
+        audio->plays.clear();
+        settingsBtn->SetActive(true);
+        engine::Ref<StationManager> station;
+        if (c.kind == 0) station = MakeStation<OrdinaryStation>(*world);
+        if (c.kind == 1) {
+            auto deco = MakeStation<DecorationStation>(*world);
+            deco->Grid1 = world->CreateObject("Grid1");
+            deco->Grid2 = world->CreateObject("Grid2");
+            deco->Lights = world->CreateObject("Lights");
+            deco->Lights->SetActive(false);
+            station = deco;
+        }
+        if (c.kind == 2) station = MakeStation<HeelSoleStation>(*world);
+        world.Frames(1);
+        const double press = world->Time().time;
+        const double pressReal = world->Time().realtime;
+        station->Nextlevel();
+        EXPECT_EQ(Starts(effects, press, kSuccess).size(), c.success == 0 ? 1u : 0u) << c.name;
+        const double end = c.advance + 0.8 + 0.8 + 0.5;
+        while (world->CurrentSceneName() != "LoadingScene" && world->Time().realtime - pressReal < end) world.Frames(1);
+
+        ExpectTimes(Starts(voice, press), c.cheer ? std::vector<double>{0} : std::vector<double>{}, std::string(c.name) + ": cheer");
+        ExpectTimes(Starts(effects, press, kSuccess), {c.success}, std::string(c.name) + ": success");
+        ExpectTimes(Starts(effects, press, kClick), {0, c.advance}, std::string(c.name) + ": next button, then the advance component");
+        EXPECT_EQ(world->CurrentSceneName(), "LoadingScene") << c.name;
+        EXPECT_NEAR(world->Time().realtime - pressReal, c.advance + 1.6, 2 * kFrame + 1e-6) << c.name << ": 0.8 s game + 0.8 s real after the advance";
+        EXPECT_FALSE(settingsBtn->ActiveSelf()) << c.name << ": stays hidden until the loading screen shows it";
+    }
+}
+
+TEST_F(Station, DecorationFirstStepsHappenInTheFrameOfTheParticlesJustBeforeThem) {
+    auto station = MakeStation<DecorationStation>(*w);
+    station->Grid1 = w->CreateObject("Grid1");
+    station->Grid2 = w->CreateObject("Grid2");
+    station->Lights = w->CreateObject("Lights");
+    station->Lights->SetActive(false);
+    w.Frames(1);
+    station->Nextlevel();
+    EXPECT_FALSE(station->particlesBeforeFirstSteps);
+    EXPECT_TRUE(station->Level->IsPlaying());
+    EXPECT_FALSE(station->Grid1->ActiveSelf());
+    EXPECT_FALSE(station->Grid2->ActiveSelf());
+    EXPECT_TRUE(station->Lights->ActiveSelf());
+}
+
+TEST_F(Station, ASecondPressRunsASecondSequenceEndingInASecondAdvance) {
+    auto station = MakeStation<OrdinaryStation>(*w);
+    w.Frames(1);
+    const double press = w->Time().time;
+    station->Nextlevel();
+    w.Seconds(1.0);
+    station->Nextlevel();
+    w.Seconds(2.8);  // 3.8 s after the first press: the first advance has not opened its screen yet
+    ASSERT_NE(w->CurrentSceneName(), "LoadingScene");
+    ExpectTimes(Starts(effects, press, kSuccess), {0.7, 1.7}, "two success sounds");
+    ExpectTimes(Starts(effects, press, kClick), {0, 1.0, 2.7, 3.7}, "two presses, two advances");
+    ExpectTimes(Starts(voice, press), {0, 1.0}, "two cheers");
+}
+
+TEST_F(Station, ACompletionSequenceStandsStillWhileTheGameIsPaused) {
+    auto station = MakeStation<OrdinaryStation>(*w);
+    w.Frames(1);
+    const double press = w->Time().time;
+    station->Nextlevel();
+    w->SetTimeScale(0);
+    w.Seconds(3);
+    EXPECT_TRUE(Starts(effects, press, kSuccess).empty());
+    w->SetTimeScale(1);
+    w.Seconds(0.75);
+    EXPECT_EQ(Starts(effects, press, kSuccess).size(), 1u);
+}
+
+TEST_F(Station, SetsTheCameraAspectOnCreationUnlessItsStyleSaysNot) {
+    const struct {
+        bool setsAspect;
+        float aspect;
+    } cases[] = {{true, 1.7708334f}, {false, 1.0f}};
+    for (const auto& c : cases) {
+        w->MainCamera().SetAspect(1.0f);
+        struct Plain : StationManager {
+            explicit Plain(bool sets) : StationManager(StationStyle{sets, true, 0.7f, 2.0f}) {}
+        };
+        w->CreateObject("Manager")->AddComponent<Plain>(c.setsAspect);
+        EXPECT_FLOAT_EQ(w->MainCamera().Aspect(), c.aspect) << c.setsAspect;
+    }
+}
+
+TEST_F(Station, AStationVisitedAgainRegistersItsNewManager) {
+    w->RegisterScene("HeelSole", [this](engine::World& world, std::string&) {
+        MakeStation<HeelSoleStation>(world);
+        return true;
+    });
+    ASSERT_TRUE(w->LoadSceneNow("HeelSole"));
+    const auto first = HeelSoleStation::Instance;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(w->LoadSceneNow("LoadingScene"));
+    EXPECT_FALSE(HeelSoleStation::Instance) << "gone with its scene";
+    ASSERT_TRUE(w->LoadSceneNow("HeelSole"));
+    EXPECT_TRUE(HeelSoleStation::Instance);
+    EXPECT_NE(HeelSoleStation::Instance, first);
+}
+
+}  // namespace
