@@ -1,5 +1,6 @@
 #include "platform/reflection.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,12 +70,10 @@ bool InvokeOperation(Component& component, std::string_view name, std::string& e
 namespace detail {
 
 std::string PrintNumber(float v) {
+    // The shortest text that reads back as the same float ("50", "0.1", "-2.7").
     char buffer[32];
-    for (int precision = 1; precision <= 9; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(v));
-        if (std::strtof(buffer, nullptr) == v) break;
-    }
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
 }
 
 std::string PrintObject(const ObjectHandle& o) {

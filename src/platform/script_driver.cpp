@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/reflection.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -98,6 +99,16 @@ bool ParseScript(std::string_view text, const std::string& fileName, std::vector
 }
 
 ScriptDriver::ScriptDriver(World& world) : world_(world) {
+    // A UI element's point is the centre of its rectangle on the screen.
+    uiPoint = [](World& w, const std::string& path, Vec2& screen) {
+        ObjectHandle o = w.Find(path);
+        if (!o) return false;
+        Ref<RectTransform> rect = o->GetComponent<RectTransform>();
+        if (!rect || !rect->OwnerCanvas()) return false;
+        const ScreenRect r = rect->ScreenRectPixels();
+        screen = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        return true;
+    };
     auto needs = [](const ScriptLine& l, size_t count, const char* usage, std::string& error) {
         if (l.words.size() >= count) return true;
         error = std::string("usage: ") + usage;
@@ -217,7 +228,11 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
     AddCommand("click", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
         if (!needs(l, 2, "click PATH", error)) return false;
         Vec2 p;
-        if (!d.uiPoint || !d.uiPoint(d.GetWorld(), l.words[1], p)) return error = "click: no UI button at '" + l.words[1] + "'", false;
+        ObjectHandle target = d.GetWorld().Find(l.words[1]);
+        if (!target) return error = "click: no object '" + l.words[1] + "'", false;
+        if (!target->GetComponent<Button>()) return error = "click: '" + l.words[1] + "' is not a button", false;
+        if (!target->ActiveInHierarchy()) return error = "click: the button '" + l.words[1] + "' is hidden", false;
+        if (!d.uiPoint || !d.uiPoint(d.GetWorld(), l.words[1], p)) p = d.GetWorld().MainCamera().WorldToScreen(target->Position());
         d.GetWorld().GetInput().PointerDown(p);
         d.Frame();
         d.GetWorld().GetInput().PointerUp(p);
