@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "autoplay.h"
 #include "game_registry.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
@@ -33,6 +36,7 @@ struct Options {
     bool mute = false;
     bool fullscreen = false;
     std::string script;
+    std::string autoplay;
     std::string screenshot;
     std::string screenshotDir;
     double screenshotEvery = 1.0;
@@ -51,6 +55,7 @@ const char* kUsage =
     "  --log FILE          also write the debug log to FILE\n"
     "  --offline           start with the network unreachable\n"
     "  --mute              no sound\n"
+    "  --autoplay LINE     a bot plays sneaker, heel or all headless (pictures with --screenshot-dir)\n"
     "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
     "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
     "  --screenshot-dir D  write a PNG every --screenshot-every seconds (default 1) into D\n"
@@ -116,6 +121,11 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
+        } else if (a == "--autoplay") {
+            if (!value(v)) return std::nullopt;
+            if (v != "sneaker" && v != "heel" && v != "all") return error = "--autoplay: '" + std::string(v) + "' is not sneaker, heel or all", std::nullopt;
+            o.autoplay = v;
+            o.headless = true;
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
@@ -156,6 +166,42 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     return o;
 }
 
+int Autoplay(engine::World& world, const Options& o, const std::string& lines, const std::string& pictureDir) {
+    game::AutoplayOptions options;
+    options.lines = lines;
+    options.screenshotDir = pictureDir;
+    std::function<bool(const std::string&)> picture;
+    std::function<bool(const std::vector<std::string>&, const std::string&)> sheet;
+#ifdef ATELIER_HAS_SDL
+    std::unique_ptr<engine::OffscreenPictures> pictures;
+    if (!pictureDir.empty()) {
+        picture = [&](const std::string& path) {
+            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height);
+            return pictures && pictures->Capture(world, path);
+        };
+        sheet = [](const std::vector<std::string>& files, const std::string& path) { return engine::WriteContactSheet(files, path); };
+    }
+#else
+    (void)o;
+#endif
+    return game::RunAutoplay(world, options, picture, sheet);
+}
+
+// A run that starts in a later scene first creates the objects that live for the whole run, as
+// the first scene would.
+bool StartPersistentObjects(engine::World& world) {
+    const std::string file = engine::ContentDirectory() + "/scenes/Persistent.scene";
+    world.RegisterScene("Persistent", [file](engine::World& w, std::string& error) {
+        engine::SceneFileError e;
+        if (engine::BuildSceneFromFile(w, file, e)) return true;
+        error = e.ToString();
+        return false;
+    });
+    if (world.LoadSceneNow("Persistent")) return true;
+    std::fprintf(stderr, "atelier: cannot create the objects that live for the whole run (see the log above)\n");
+    return false;
+}
+
 int RunHeadless(engine::World& world, const Options& o) {
     // Frames run back to back at the fixed step: a run repeats exactly and takes less than its
     // game time. Without a limit, a headless run stops after ten seconds.
@@ -192,6 +238,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string first = o.scene.empty() ? world.SceneList().front() : o.scene;
+    if (first != world.SceneList().front() && !StartPersistentObjects(world)) return 1;
     if (!world.LoadSceneNow(first)) {
         std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
         return 1;
@@ -213,6 +260,7 @@ int main(int argc, char** argv) {
         engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
         return 0;
     }
+    if (!o.autoplay.empty()) return Autoplay(world, o, o.autoplay, o.screenshotDir);
     const bool pictures = !o.screenshot.empty() || !o.screenshotDir.empty();
 #ifdef ATELIER_HAS_SDL
     engine::SdlRunOptions sdl;
@@ -229,9 +277,12 @@ int main(int argc, char** argv) {
     if (o.headless && pictures) return engine::RunWithSdl(world, sdl);
     if (!o.headless) {
         if (engine::DisplayAvailable()) return engine::RunWithSdl(world, sdl);
-        engine::Log::Warning(
-            "APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; running headless. "
-            "For pictures: atelier --headless --seconds 5 --screenshot shot.png (or --screenshot-dir DIR)");
+        // No window here: the bot plays everything that exists and leaves pictures of it.
+        const std::string dir = o.screenshotDir.empty() ? "autoplay-pictures" : o.screenshotDir;
+        engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window. The autoplay plays "
+                             "the game headless instead; its pictures go to " + dir + "/ (contact_sheet.png shows them all). "
+                             "For a picture of one scene: atelier --headless --scene NAME --seconds 3 --screenshot shot.png");
+        return Autoplay(world, o, "all", dir);
     }
 #else
     if (pictures) engine::Log::Warning("APP: this build has no SDL front end: no window and no screenshots");

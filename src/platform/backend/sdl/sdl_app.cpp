@@ -283,3 +283,35 @@ bool OffscreenPictures::Capture(World& world, const std::string& path) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+bool WriteContactSheet(const std::vector<std::string>& pictures, const std::string& path, int columns, int thumbWidth) {
+    if (pictures.empty() || columns < 1 || thumbWidth < 8) return false;
+    const int thumbHeight = thumbWidth * 48 / 85;
+    const int gap = 8;
+    const int count = static_cast<int>(pictures.size());
+    const int rows = (count + columns - 1) / columns;
+    const int width = columns * (thumbWidth + gap) + gap, height = rows * (thumbHeight + gap) + gap;
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!sheet) return false;
+    SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 0x2A, 0x1B, 0x2E, 255));
+    int drawn = 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_Surface* picture = IMG_Load(pictures[static_cast<size_t>(i)].c_str());
+        if (!picture) {
+            Log::Warning("RENDER: contact sheet skips '" + pictures[static_cast<size_t>(i)] + "': " + IMG_GetError());
+            continue;
+        }
+        SDL_Rect to{gap + (i % columns) * (thumbWidth + gap), gap + (i / columns) * (thumbHeight + gap), thumbWidth, thumbHeight};
+        SDL_BlitScaled(picture, nullptr, sheet, &to);
+        SDL_FreeSurface(picture);
+        ++drawn;
+    }
+    const bool ok = drawn > 0 && IMG_SavePNG(sheet, path.c_str()) == 0;
+    SDL_FreeSurface(sheet);
+    if (!ok) Log::Error("RENDER: cannot write contact sheet '" + path + "'");
+    return ok;
+}
+
+}  // namespace engine

@@ -34,6 +34,10 @@ bool DisplayAvailable();
 // exit code: 0, or 1 with a logged reason when the front end cannot start.
 int RunWithSdl(World& world, const SdlRunOptions& options);
 
+// Lays the pictures out in a grid of `columns` thumbnails `thumbWidth` pixels wide and writes it
+// as one PNG. False, with a log line, when nothing could be read or written.
+bool WriteContactSheet(const std::vector<std::string>& pictures, const std::string& path, int columns = 4, int thumbWidth = 340);
+
 // Pictures of a world without a window, through SDL's offscreen driver and a real GL renderer:
 // for scripts, the autoplay and pixel tests. The world is stepped by its owner; Capture draws the
 // world as it stands and writes a PNG.

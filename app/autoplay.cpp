@@ -1,0 +1,302 @@
+#include "autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "flow/go_to_next_scene_script.h"
+#include "flow/loading_scene.h"
+#include "flow/main_menu.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "services/sounds.h"
+#include "services/station.h"
+#include "sneaker/jogger_manager.h"
+
+namespace game {
+namespace {
+
+using engine::ObjectHandle;
+using engine::Vec2;
+
+// Where a player would touch an object: the centre of a UI element's rectangle, or the screen
+// point of a world object.
+Vec2 ScreenPointOf(engine::World& world, const ObjectHandle& o) {
+    if (auto rect = o->GetComponent<engine::RectTransform>(); rect && rect->OwnerCanvas()) {
+        const engine::ScreenRect r = rect->ScreenRectPixels();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    return world.MainCamera().WorldToScreen(o->Position());
+}
+
+bool Pressable(const engine::Button& b) { return b.interactable && b.IsActiveAndEnabled() && b.Object().ActiveInHierarchy(); }
+
+// The first shown, interactable button whose scene binding calls `operation`.
+ObjectHandle ButtonBoundTo(engine::World& world, const std::string& operation) {
+    for (const auto& button : world.FindComponents<engine::Button>()) {
+        if (!Pressable(*button)) continue;
+        for (const engine::ClickBinding& binding : button->onClick) {
+            if (binding.operation == operation) return button->ObjectRef();
+        }
+    }
+    return {};
+}
+
+// Is a world object inside the camera's view?
+bool OnScreen(engine::World& world, const ObjectHandle& o) {
+    const Vec2 p = world.MainCamera().WorldToScreen(o->Position());
+    const engine::Viewport v = world.MainCamera().View();
+    return p.x >= v.x && p.x <= v.x + v.width && p.y >= v.y && p.y <= v.y + v.height;
+}
+
+// A tagged start object whose collider still answers a press.
+ObjectHandle ReachableTagged(engine::World& world, const char* tag) {
+    for (const auto& collider : world.FindComponents<engine::Collider2D>()) {
+        if (!collider->IsActiveAndEnabled()) continue;
+        const ObjectHandle o = collider->ObjectRef();
+        if (o->CompareTag(tag) && o->ActiveInHierarchy() && OnScreen(world, o)) return o;
+    }
+    return {};
+}
+
+class Bot {
+public:
+    Bot(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture)
+        : world_(world), input_(world.GetInput()), options_(options), picture_(picture) {
+        if (options.lines == "sneaker" || options.lines == "all") lines_.push_back(2);
+        if (options.lines == "heel" || options.lines == "all") lines_.push_back(8);
+    }
+
+    // One frame of decisions. Returns 0 or 1 when the run is over.
+    std::optional<int> Decide() {
+        const std::string& scene = world_.CurrentSceneName();
+        const double now = world_.Time().realtime;
+        if (scene != scene_) {
+            scene_ = scene;
+            sceneSince_ = now;
+            progressAt_ = now;
+            shotThisScene_ = false;
+            engine::Log::Info("AUTOPLAY: scene '" + scene + "'");
+        }
+        if (now - progressAt_ > options_.stuckSeconds) {
+            engine::Log::Error("AUTOPLAY: stuck in scene '" + scene_ + "' at step '" + step_ + "' (no progress for " +
+                       std::to_string(static_cast<int>(options_.stuckSeconds)) + " s)");
+            return 1;
+        }
+        if (now > options_.limitSeconds) {
+            engine::Log::Error("AUTOPLAY: gave up after " + std::to_string(static_cast<int>(now)) + " s in scene '" + scene_ + "'");
+            return 1;
+        }
+        // A tap lasts two frames: down, then up.
+        if (releaseIn_ > 0 && --releaseIn_ == 0) {
+            input_.PointerUp(input_.PointerPosition());
+            return std::nullopt;
+        }
+        if (now < waitUntil_) return std::nullopt;
+        // Like a player, look at a new scene for a moment (its fader fades in) before acting.
+        if (now - sceneSince_ < 1.0) return std::nullopt;
+        if (!shotThisScene_ && now - sceneSince_ > 1.2) {
+            shotThisScene_ = true;
+            Picture(scene_);
+        }
+        if (world_.FindComponent<MainMenu>()) return MainMenuStep();
+        if (world_.FindComponent<LoadingScene>()) return LoadingStep(now);
+        if (ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8))
+            return SelectionStep();
+        if (auto station = world_.FindComponent<JoggerManager>()) return TraceAndCutStep(*station);
+        if (auto station = world_.FindComponent<StationManager>()) {
+            engine::Log::Error("AUTOPLAY: stuck in scene '" + scene_ + "': no strategy for its station manager");
+            return 1;
+        }
+        step_ = "waiting for the scene";
+        return std::nullopt;
+    }
+
+private:
+    void Tap(const ObjectHandle& o, const std::string& step) {
+        step_ = step;
+        input_.PointerDown(ScreenPointOf(world_, o));
+        releaseIn_ = 2;
+        waitUntil_ = world_.Time().realtime + 0.4;  // let the press take effect before looking again
+        progressAt_ = world_.Time().realtime;
+        engine::Log::Info("AUTOPLAY: " + step + " (" + o->Path() + ")");
+    }
+    void Picture(const std::string& moment) {
+        if (options_.screenshotDir.empty() || !picture_) return;
+        char name[64];
+        std::snprintf(name, sizeof name, "%03d_", shots_++);
+        const std::string path = (std::filesystem::path(options_.screenshotDir) / (name + moment + ".png")).string();
+        if (picture_(path)) pictures.push_back(path);
+    }
+    ObjectHandle SelectionCard(int sceneNumber) {
+        for (const auto& advance : world_.FindComponents<GoToNextSceneScript>()) {
+            if (advance->sceneNumber != sceneNumber || !advance->Object().ActiveInHierarchy()) continue;
+            if (advance->Object().GetComponent<engine::Button>()) return advance->ObjectRef();
+        }
+        return {};
+    }
+
+    std::optional<int> MainMenuStep() {
+        if (ObjectHandle agree = ButtonBoundTo(world_, "YesIAgree")) {
+            Tap(agree, "agree in the privacy panel");
+            return std::nullopt;
+        }
+        if (line_ >= static_cast<int>(lines_.size())) {
+            engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
+            return 0;
+        }
+        if (ObjectHandle play = ButtonBoundTo(world_, "PlayActive")) {
+            Tap(play, "play");
+            waitUntil_ = world_.Time().realtime + 3;
+        } else {
+            step_ = "looking for the play button";
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> LoadingStep(double now) {
+        step_ = "loading";
+        // The loading screen stays when its target does not exist (yet): the end of this line.
+        const auto target = LoadingScene::SceneName(LoadingScene::RecordedSceneNumber());
+        const bool missing = !target || !world_.HasScene(*target);
+        if (!missing || now - sceneSince_ < 7) {
+            progressAt_ = now;
+            return std::nullopt;
+        }
+        engine::Log::Info("AUTOPLAY: the end of the line: scene " + std::to_string(LoadingScene::RecordedSceneNumber()) + " ('" +
+                  (target ? *target : std::string("none")) + "') does not exist yet");
+        ++line_;
+        if (line_ >= static_cast<int>(lines_.size())) {
+            engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
+            return 0;
+        }
+        // Back to the main menu through the settings panel's home button, as a player would.
+        if (ObjectHandle home = ButtonBoundTo(world_, "HomeBtn")) {
+            Tap(home, "home");
+        } else if (ObjectHandle settings = ButtonBoundTo(world_, "PopUpOn")) {
+            Tap(settings, "open the settings panel");
+            --line_;  // come back here with the panel open
+        } else {
+            engine::Log::Error("AUTOPLAY: stuck on the loading screen: no way back to the menu");
+            return 1;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> SelectionStep() {
+        if (ObjectHandle ok = ButtonBoundTo(world_, "OKBtn")) {
+            Tap(ok, "close the failure popup");
+            return std::nullopt;
+        }
+        if (ObjectHandle watch = ButtonBoundTo(world_, "ShowRewardedAd")) {
+            Tap(watch, "watch the rewarded video");
+            waitUntil_ = world_.Time().realtime + 1;
+            return std::nullopt;
+        }
+        const int target = lines_[static_cast<size_t>(line_)];
+        ObjectHandle card = SelectionCard(target);
+        if (!card) {
+            step_ = "looking for the card of scene " + std::to_string(target);
+            return std::nullopt;
+        }
+        if (card->GetComponent<engine::Button>()->interactable) {
+            Tap(card, std::string("choose the ") + (target == 2 ? "sneaker" : "high-heel") + " line");
+            waitUntil_ = world_.Time().realtime + 3;
+            return std::nullopt;
+        }
+        // Locked: the lock on it offers the video.
+        for (int i = 0; i < card->ChildCount(); ++i) {
+            ObjectHandle child = card->GetChild(i);
+            auto lock = child->GetComponent<engine::Button>();
+            if (lock && Pressable(*lock)) {
+                Tap(child, "press the lock");
+                return std::nullopt;
+            }
+        }
+        step_ = "waiting for the unlock";  // the video is playing
+        return std::nullopt;
+    }
+
+    std::optional<int> TraceAndCutStep(JoggerManager& station) {
+        // Hold through each phase; move to the next start object when it is offered; press next.
+        const bool held = input_.PointerHeld();
+        if (ObjectHandle next = station.Nextbtn; next && OnScreen(world_, next)) {
+            const float y = next->Position().y;
+            if (std::fabs(y - lastNextY_) < 1e-4f) {
+                if (++stillFrames_ > 20) {
+                    if (held) {
+                        input_.PointerUp(input_.PointerPosition());
+                        return std::nullopt;
+                    }
+                    Picture(scene_ + "_done");
+                    Tap(next, "press the next button");
+                    waitUntil_ = world_.Time().realtime + 6;
+                    stillFrames_ = 0;
+                    return std::nullopt;
+                }
+            } else {
+                stillFrames_ = 0;
+            }
+            lastNextY_ = y;
+        }
+        for (const char* tag : {"Player", "Finish"}) {
+            if (ObjectHandle start = ReachableTagged(world_, tag)) {
+                if (held) {
+                    input_.PointerUp(input_.PointerPosition());
+                    return std::nullopt;
+                }
+                if (std::string(tag) == "Finish") Picture(scene_ + "_traced");
+                step_ = std::string(tag) == "Player" ? "trace" : "cut";
+                input_.PointerDown(ScreenPointOf(world_, start));
+                progressAt_ = world_.Time().realtime;
+                engine::Log::Info("AUTOPLAY: hold to " + step_ + " (" + start->Path() + ")");
+                return std::nullopt;
+            }
+        }
+        if (held) progressAt_ = world_.Time().realtime;  // the clip runs while held
+        return std::nullopt;
+    }
+
+    engine::World& world_;
+    engine::Input& input_;
+    const AutoplayOptions& options_;
+    const std::function<bool(const std::string&)>& picture_;
+    std::vector<int> lines_;
+    int line_ = 0;
+    std::string scene_;
+    std::string step_ = "start";
+    double sceneSince_ = 0, progressAt_ = 0, waitUntil_ = 0;
+    int releaseIn_ = 0;
+    bool shotThisScene_ = false;
+    int shots_ = 0;
+    float lastNextY_ = 1e9f;
+    int stillFrames_ = 0;
+
+public:
+    std::vector<std::string> pictures;
+};
+
+}  // namespace
+
+int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
+                const std::function<bool(const std::vector<std::string>&, const std::string&)>& contactSheet) {
+    if (options.lines != "sneaker" && options.lines != "heel" && options.lines != "all") {
+        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or all)");
+        return 2;
+    }
+    if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
+    Bot bot(world, options, picture);
+    std::optional<int> result;
+    while (!(result = bot.Decide())) world.Step(engine::TimeState::kFixedStep);
+    if (!options.screenshotDir.empty() && contactSheet && !bot.pictures.empty()) {
+        const std::string sheet = (std::filesystem::path(options.screenshotDir) / "contact_sheet.png").string();
+        if (contactSheet(bot.pictures, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + options.screenshotDir + " (contact sheet " + sheet + ")");
+    }
+    return *result;
+}
+
+}  // namespace game

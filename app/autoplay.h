@@ -1,0 +1,28 @@
+// The autoplay: a bot that plays the real game from the main menu through every scene it can
+// reach, with only the pointer input a player could give (taps, holds, presses at the places of
+// the objects it must touch, read from the running scene). It knows each station by its manager
+// class, not by its scene's name.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+struct AutoplayOptions {
+    std::string lines = "all";       // "sneaker", "heel" or "all" (in turn)
+    std::string screenshotDir;       // pictures at each scene's key moments, and a contact sheet
+    double stuckSeconds = 90;        // no progress for this long (game time): stuck
+    double limitSeconds = 1800;      // a whole run never takes longer than this
+};
+
+// Plays until the end of what exists. 0 when it got there; 1 with a log line naming the scene
+// and the step where it got stuck. `picture(path)` writes a picture of the current frame.
+int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
+                const std::function<bool(const std::vector<std::string>&, const std::string&)>& contactSheet);
+
+}  // namespace game
