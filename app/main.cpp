@@ -37,6 +37,7 @@ struct Options {
     bool fullscreen = false;
     std::string script;
     std::string autoplay;
+    std::string record;
     std::string screenshot;
     std::string screenshotDir;
     double screenshotEvery = 1.0;
@@ -56,6 +57,7 @@ const char* kUsage =
     "  --offline           start with the network unreachable\n"
     "  --mute              no sound\n"
     "  --autoplay LINE     a bot plays sneaker, heel or all headless (pictures with --screenshot-dir)\n"
+    "  --record FILE       in the window, record the input as a script that --script replays\n"
     "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
     "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
     "  --screenshot-dir D  write a PNG every --screenshot-every seconds (default 1) into D\n"
@@ -126,6 +128,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             if (v != "sneaker" && v != "heel" && v != "all") return error = "--autoplay: '" + std::string(v) + "' is not sneaker, heel or all", std::nullopt;
             o.autoplay = v;
             o.headless = true;
+        } else if (a == "--record") {
+            if (!value(v)) return std::nullopt;
+            o.record = v;
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
@@ -274,6 +279,8 @@ int main(int argc, char** argv) {
     sdl.screenshot = o.screenshot;
     sdl.screenshotDir = o.screenshotDir;
     sdl.screenshotEvery = o.screenshotEvery;
+    sdl.recordPath = o.record;
+    sdl.seed = o.seed.value_or(0x5EED);
     if (o.headless && pictures) return engine::RunWithSdl(world, sdl);
     if (!o.headless) {
         if (engine::DisplayAvailable()) return engine::RunWithSdl(world, sdl);

@@ -225,6 +225,28 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         }
         return true;
     });
+    // Raw events that do not step a frame: what a recording is made of.
+    auto raw = [](const char* what) {
+        return [what](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+            size_t at = 1;
+            Vec2 p;
+            if (!d.ReadPoint(l.words, at, p, error)) return false;
+            Input& in = d.GetWorld().GetInput();
+            const std::string kind = what;
+            if (kind == "down") in.PointerDown(p);
+            if (kind == "move") in.PointerMove(p);
+            if (kind == "up") in.PointerUp(p);
+            return true;
+        };
+    };
+    AddCommand("down", raw("down"));
+    AddCommand("move", raw("move"));
+    AddCommand("up", raw("up"));
+    AddCommand("key", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        if (l.words.size() < 2 || l.words[1] != "back") return error = "usage: key back", false;
+        d.GetWorld().GetInput().BackKey();
+        return true;
+    });
     AddCommand("click", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
         if (!needs(l, 2, "click PATH", error)) return false;
         Vec2 p;

@@ -12,6 +12,7 @@
 
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_renderer.h"
+#include "platform/input_recorder.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/world.h"
@@ -119,7 +120,10 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
 
     FixedStepClock fixed;
     SteadyClock steady;
-    FrameClock& clock = o.offscreen ? static_cast<FrameClock&>(fixed) : steady;
+    // A recording replays frame for frame only if every frame was the fixed step.
+    InputRecorder recorder;
+    if (!o.recordPath.empty() && !recorder.Open(o.recordPath, world, o.seed)) return 1;
+    FrameClock& clock = (o.offscreen || recorder.IsOpen()) ? static_cast<FrameClock&>(fixed) : steady;
     const bool wantsPictures = !o.screenshot.empty() || !o.screenshotDir.empty();
     if (!o.screenshotDir.empty()) std::filesystem::create_directories(o.screenshotDir);
     const long frameLimit = o.frames ? *o.frames
@@ -132,6 +136,18 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     Input& input = world.GetInput();
+    auto down = [&](Vec2 p) {
+        recorder.Down(world.Time().frameCount, p);
+        input.PointerDown(p);
+    };
+    auto move = [&](Vec2 p) {
+        recorder.Move(world.Time().frameCount, p);
+        input.PointerMove(p);
+    };
+    auto up = [&](Vec2 p) {
+        recorder.Up(world.Time().frameCount, p);
+        input.PointerUp(p);
+    };
 
     for (long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -159,35 +175,36 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
                         fullscreen = !fullscreen;
                         SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                     } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                        recorder.Back(world.Time().frameCount);
                         input.BackKey();
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        input.PointerDown(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                        down(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        input.PointerUp(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                        up(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        input.PointerMove(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                        move(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                     break;
                 case SDL_FINGERDOWN:
                     // The first finger is the pointer; with multi-touch off, the others are ignored.
                     if (fingerDown && (!input.MultiTouchEnabled() || e.tfinger.fingerId != finger)) break;
                     finger = e.tfinger.fingerId;
                     fingerDown = true;
-                    input.PointerDown({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                    down({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
                     break;
                 case SDL_FINGERMOTION:
-                    if (fingerDown && e.tfinger.fingerId == finger) input.PointerMove({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                    if (fingerDown && e.tfinger.fingerId == finger) move({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
                     break;
                 case SDL_FINGERUP:
                     if (fingerDown && e.tfinger.fingerId == finger) {
                         fingerDown = false;
-                        input.PointerUp({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                        up({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
                     }
                     break;
                 default: break;
@@ -220,6 +237,7 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
         }
     }
     (void)wantsPictures;
+    recorder.Close(world.Time().frameCount);
     // The mixer belongs to the world's audio system; hand the world a silent device again before
     // the mixer's subsystem goes with this function.
     if (mixer) world.GetSystem<AudioSystem>().SetDevice(std::make_unique<HeadlessAudioDevice>());

@@ -24,6 +24,8 @@ struct SdlRunOptions {
     std::string screenshotDir;     // write a picture every screenshotEvery seconds here
     double screenshotEvery = 1.0;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string recordPath;        // write the player's input here as a replayable script
+    unsigned long long seed = 0;   // the run's seed, written into a recording
 };
 
 // True when a window can be opened here (a display is set in the environment).

@@ -1,0 +1,77 @@
+#include "platform/input_recorder.h"
+
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace engine {
+namespace {
+std::string Point(Vec2 p) { return std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y)); }
+}  // namespace
+
+bool InputRecorder::Open(const std::string& path, World& world, unsigned long long seed) {
+    out_.open(path, std::ios::trunc);
+    if (!out_) {
+        Log::Error("RECORD: cannot write '" + path + "'");
+        return false;
+    }
+    out_ << "# Recorded play. Replay with: atelier --script " << path << " --scene " << world.CurrentSceneName() << "\n";
+    out_ << "seed " << seed << "\n";
+    for (const auto& [key, value] : world.Settings().Values()) out_ << "setting " << key << " " << value << "\n";
+    out_ << "expect scene " << world.CurrentSceneName() << "\n";
+    Log::Info("RECORD: recording the input to " + path);
+    return true;
+}
+
+void InputRecorder::Advance(uint64_t frame) {
+    if (pendingMove_ && moveFrame_ < frame) {
+        const uint64_t at = moveFrame_;
+        pendingMove_ = false;
+        Event(at, "move screen " + Point(move_));
+    }
+    if (frame > written_) {
+        out_ << "frames " << (frame - written_) << "\n";
+        written_ = frame;
+    }
+}
+
+void InputRecorder::Event(uint64_t frame, const std::string& line) {
+    Advance(frame);
+    out_ << line << "\n";
+}
+
+void InputRecorder::Down(uint64_t frame, Vec2 screen) {
+    if (!IsOpen()) return;
+    if (pendingMove_ && moveFrame_ == frame) pendingMove_ = false;  // the press sets the position
+    Event(frame, "down screen " + Point(screen));
+}
+
+void InputRecorder::Move(uint64_t frame, Vec2 screen) {
+    if (!IsOpen()) return;
+    if (pendingMove_ && moveFrame_ != frame) Advance(frame);
+    // Only the last position of a frame matters to the game.
+    pendingMove_ = true;
+    moveFrame_ = frame;
+    move_ = screen;
+}
+
+void InputRecorder::Up(uint64_t frame, Vec2 screen) {
+    if (!IsOpen()) return;
+    if (pendingMove_ && moveFrame_ == frame) pendingMove_ = false;
+    Event(frame, "up screen " + Point(screen));
+}
+
+void InputRecorder::Back(uint64_t frame) {
+    if (!IsOpen()) return;
+    Event(frame, "key back");
+}
+
+void InputRecorder::Close(uint64_t frames) {
+    if (!IsOpen()) return;
+    Advance(frames);
+    out_.close();
+    Log::Info("RECORD: " + std::to_string(frames) + " frames recorded");
+}
+
+}  // namespace engine
