@@ -9,6 +9,7 @@
 #include "platform/engine_types.h"
 #include "platform/reflection.h"
 #include "services/sounds.h"
+#include "sneaker/sneaker_types.h"
 
 namespace game {
 namespace {
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterServiceTypes();
     RegisterMobAdsNetworkTypes();
+    RegisterSneakerTypes();
 }
 
 }  // namespace game

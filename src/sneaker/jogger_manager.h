@@ -1,0 +1,67 @@
+// The sneaker sole station (also run, with other scene data, as the mid-sole station): the item
+// slides in, the player holds the pointer while the pencil traces two outlines on it, the traced
+// item leaves and the item to cut slides in, the player holds while the scissors cut two outlines,
+// the pieces and the outer sheet leave, and the next button rises.
+//
+// Each working clip ends with an event that reaches AnimationComplete through AnimationHandler;
+// the step counter `Mask` says which clip ended. Depends on the station frame (StationManager),
+// the trace-and-cut tick, tweens, the Animator and the sound manager. Nothing depends on the
+// scene's name: the scene data alone makes the sole and the mid-sole differ.
+#pragma once
+
+#include <vector>
+
+#include "platform/animation.h"
+#include "services/station.h"
+
+namespace game {
+
+class JoggerManager : public StationManager {
+public:
+    static inline engine::Ref<JoggerManager> Instance;
+
+    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager).
+    std::vector<engine::ObjectHandle> Items;         // [0] traced on, [1] cut
+    std::vector<engine::ObjectHandle> PencilMasks1;  // along the first outline, drawing order
+    std::vector<engine::ObjectHandle> PencilMasks2;  // along the second outline
+    std::vector<engine::ObjectHandle> CuttingItems;  // shown when cutting begins
+    std::vector<engine::ObjectHandle> Traces;        // the drawn outlines, each with a sprite
+    std::vector<engine::ObjectHandle> ItemToHid;     // hidden when cutting begins
+    engine::ObjectHandle PencilTip;                  // carries the tip's 2D collider
+    engine::ObjectHandle AnimatorObject;             // the Animator and the AnimationHandler
+    engine::ObjectHandle OuterSheet;                 // leaves the screen at the end
+
+    JoggerManager() : StationManager(StationStyle{}) {}
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // The step counter: called once per working clip end (by AnimationHandler).
+    void AnimationComplete();
+
+    // Read-only views of the run-time state, for tests and tools.
+    int StepCount() const { return Mask; }
+    int MaskIndex() const { return maskindex; }
+    bool TracingActive() const { return MaskActive; }
+    bool CuttingActive() const { return Cutting; }
+    const std::vector<engine::ObjectHandle>& CurrentMasks() const { return Masks; }
+
+private:
+    engine::Ref<engine::Animator> Player() const;
+    // Plays `state` and freezes the player at once, so the clip waits at its first frame.
+    void PlayFrozen(const char* state);
+    // Puts the hint 1.5 above `item` at X 2.5 and shows it.
+    void ShowIndicatorAbove(const engine::ObjectHandle& item);
+    void StartHandOver();
+    void FinishHandOver();
+    void StartExit();
+
+    int maskindex = 0;
+    int Mask = 0;
+    bool MaskActive = false;
+    bool Cutting = false;
+    std::vector<engine::ObjectHandle> Masks;
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// The trace-and-cut frame tick; see trace_and_cut.h for the rule.
+#include "sneaker/trace_and_cut.h"
+
+#include "platform/physics2d.h"
+#include "services/sounds.h"
+
+namespace game {
+
+namespace {
+
+engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {
+    const engine::GameObject* o = object.Get();
+    return o ? o->GetComponent<engine::Collider2D>() : engine::Ref<engine::Collider2D>();
+}
+
+// The press step: the collider under the pointer's world point decides which phase starts.
+void Press(engine::World& world, const TraceAndCutFrame& frame) {
+    const engine::Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
+    // The camera looks along +Z: reduced to X and Y that is the zero direction, a point query.
+    const engine::Vec3 forward = world.MainCamera().Forward();
+    const engine::RaycastHit2D hit = engine::Physics2D::RayCast(world, {at.x, at.y}, {forward.x, forward.y}, 10.0f);
+    engine::Component* collider = hit.collider.Get();
+    if (!collider) return;
+    const engine::GameObject& object = collider->Object();
+    // Removing the collider makes each start object answer one press only.
+    if (object.CompareTag(kTracingStartTag)) {
+        world.Destroy(hit.collider);
+        frame.tracing = true;
+    } else if (object.CompareTag(kCuttingStartTag)) {
+        world.Destroy(hit.collider);
+        frame.cutting = true;
+    }
+}
+
+void Hold(engine::World& world, const TraceAndCutFrame& frame) {
+    if (engine::GameObject* indicator = frame.indicator.Get()) indicator->SetActive(false);
+    if (frame.animator) frame.animator->SetEnabled(true);
+    // Paused (the settings panel is open): the clip holds still, so no loop sound either.
+    if (world.TimeScale() == 0) return;
+    Sounds* sounds = Sounds::Instance.Get();
+    if (!sounds) return;
+    if (frame.cutting) {
+        if (!sounds->IsPlayingSound(kCuttingLoopEffect)) sounds->PlaySoundEffects(kCuttingLoopEffect, true);
+    } else if (frame.tracing) {
+        if (!sounds->IsPlayingSound(kTracingLoopEffect)) sounds->PlaySoundEffects(kTracingLoopEffect, true);
+    }
+}
+
+void Release(const TraceAndCutFrame& frame) {
+    if (frame.animator) frame.animator->SetEnabled(false);
+    Sounds* sounds = Sounds::Instance.Get();
+    if (!sounds) return;
+    sounds->StopSoundEffects(frame.cutting ? kCuttingLoopEffect : kTracingLoopEffect);
+}
+
+}  // namespace
+
+bool EraseCurrentMask(engine::World& world, const TraceAndCutFrame& frame) {
+    if (!frame.tracing || frame.maskindex < 0 || static_cast<size_t>(frame.maskindex) >= frame.masks.size()) return false;
+    const auto tip = ColliderOf(frame.pencilTip);
+    const engine::ObjectHandle mask = frame.masks[static_cast<size_t>(frame.maskindex)];
+    const auto maskCollider = ColliderOf(mask);
+    // Only the mask at maskindex is tested: a later mask the tip reaches first waits its turn.
+    if (!tip || !maskCollider || !engine::Overlaps(tip->Bounds(), maskCollider->Bounds())) return false;
+    world.Destroy(mask);
+    ++frame.maskindex;
+    if (static_cast<size_t>(frame.maskindex) < frame.masks.size()) {
+        if (auto next = ColliderOf(frame.masks[static_cast<size_t>(frame.maskindex)])) next->SetEnabled(true);
+    }
+    return true;
+}
+
+void TraceAndCutTick(engine::World& world, const TraceAndCutFrame& frame) {
+    EraseCurrentMask(world, frame);
+    const engine::Input& input = world.GetInput();
+    if (input.PointerPressedThisFrame()) Press(world, frame);
+    if (input.PointerHeld() && (frame.tracing || frame.cutting)) Hold(world, frame);
+    if (input.PointerReleasedThisFrame() && (frame.tracing || frame.cutting)) Release(frame);
+}
+
+}  // namespace game

@@ -1,0 +1,119 @@
+// The two trace-and-cut scenes of the sneaker line as shipped, played through with the pointer:
+// every mask of both outlines is erased when the pointer is held throughout, each piece leaves,
+// and the next button leads to the loading screen with the scene that follows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "flow/go_to_next_scene_script.h"
+#include "flow/loading_scene.h"
+#include "game_registry.h"
+#include "platform/physics2d.h"
+#include "platform/scene_file.h"
+#include "sneaker/jogger_manager.h"
+#include "sneaker/sneaker_types.h"
+#include "support/test_world.h"
+
+using engine::ObjectHandle;
+using game::JoggerManager;
+using testing_support::TestWorld;
+
+namespace {
+
+struct Played {
+    const char* scene;
+    int nextSceneNumber;
+    size_t masks1, masks2;  // the lengths of the two mask lists
+};
+
+class JoggerScene : public ::testing::TestWithParam<Played> {
+protected:
+    void SetUp() override {
+        game::RegisterGameTypes();
+        game::RegisterSneakerTypes();
+        const std::string dir = engine::ContentDirectory();
+        const std::string name = GetParam().scene;
+        w->RegisterScene(name, [dir, name](engine::World& world, std::string& error) {
+            engine::SceneFileError e;
+            if (engine::BuildSceneFromFile(world, dir + "/scenes/" + name + ".scene", e)) return true;
+            error = e.ToString();
+            return false;
+        });
+        // The loading screen stands in: reaching it is what is checked here.
+        w->RegisterScene("LoadingScene", [](engine::World& world, std::string&) {
+            world.CreateObject("LoadingStandIn");
+            return true;
+        });
+        ASSERT_TRUE(w->LoadSceneNow(name));
+    }
+
+    engine::Vec2 ScreenOf(const std::string& path) {
+        ObjectHandle o = w->Find(path);
+        EXPECT_TRUE(o) << path;
+        return o ? w->MainCamera().WorldToScreen(o->Position()) : engine::Vec2{};
+    }
+    // Steps until `done` holds, at most `seconds` of game time; false if it never did.
+    bool StepUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (done()) return true;
+            w.Frames(1);
+        }
+        return done();
+    }
+
+    TestWorld w;
+};
+
+TEST_P(JoggerScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
+    const Played& p = GetParam();
+    auto manager = JoggerManager::Instance;
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->PencilMasks1.size(), p.masks1);
+    ASSERT_EQ(manager->PencilMasks2.size(), p.masks2);
+    const auto masks1 = manager->PencilMasks1;
+    const auto masks2 = manager->PencilMasks2;
+    ObjectHandle traceStart = w->Find("Tools/TraceStart");
+    ObjectHandle cutStart = w->Find("Tools/CutStart");
+    ASSERT_TRUE(traceStart && cutStart);
+
+    // The intro: neither start object can be reached until the item is in.
+    EXPECT_FALSE(traceStart->ActiveInHierarchy());
+    EXPECT_FALSE(cutStart->ActiveInHierarchy());
+    ASSERT_TRUE(StepUntil([&] { return traceStart->ActiveInHierarchy(); }, 3.0));
+    EXPECT_TRUE(w->Find("Indicator")->ActiveSelf());
+    EXPECT_FALSE(cutStart->ActiveInHierarchy());
+
+    // Press the tracing start and hold through both outlines.
+    w->GetInput().PointerDown(ScreenOf("Tools/TraceStart"));
+    ASSERT_TRUE(StepUntil([&] { return manager->StepCount() == 2; }, 15.0)) << "both outlines traced";
+    for (size_t i = 0; i < masks1.size(); ++i) EXPECT_FALSE(masks1[i]) << "first outline, mask " << i;
+    for (size_t i = 0; i < masks2.size(); ++i) EXPECT_FALSE(masks2[i]) << "second outline, mask " << i;
+    w->GetInput().PointerUp(ScreenOf("Tools/TraceStart"));
+
+    // The hand-over brings the cutting start; press it and hold through both cuts.
+    ASSERT_TRUE(StepUntil([&] { return cutStart->ActiveInHierarchy(); }, 5.0));
+    EXPECT_TRUE(w->Find("Indicator")->ActiveSelf());
+    EXPECT_FALSE(w->Find("Tools/PencilArm")->ActiveSelf()) << "the pencil is put away for the cut";
+    w->GetInput().PointerDown(ScreenOf("Tools/CutStart"));
+    ASSERT_TRUE(StepUntil([&] { return manager->StepCount() == 4; }, 12.0)) << "both outlines cut";
+    w->GetInput().PointerUp(ScreenOf("Tools/CutStart"));
+
+    // The pieces leave and the next button rises; pressing it leads to the loading screen.
+    ObjectHandle next = w->Find("Nextbtn");
+    ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.7f - 1e-4f; }, 8.0));
+    EXPECT_GE(w->Find("CutItem")->Position().x, 12.0f);
+    EXPECT_GE(w->Find("OuterSheet")->Position().x, 17.0f);
+    EXPECT_TRUE(w->Find("Nextbtn")->GetComponent<engine::Collider2D>());
+    w->GetInput().PointerDown(ScreenOf("Nextbtn"));
+    w.Frames(1);
+    w->GetInput().PointerUp(ScreenOf("Nextbtn"));
+    ASSERT_TRUE(StepUntil([&] { return w->CurrentSceneName() == "LoadingScene"; }, 8.0));
+    EXPECT_EQ(game::LoadingScene::RecordedSceneNumber(), p.nextSceneNumber);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, JoggerScene,
+                         ::testing::Values(Played{"JoggerSole", 3, 58, 52}, Played{"JoggerMidSole", 4, 55, 48}),
+                         [](const auto& param) { return std::string(param.param.scene); });
+
+}  // namespace
