@@ -13,6 +13,7 @@
 
 #include "autoplay.h"
 #include "game_registry.h"
+#include "platform/ads/ad_service.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/script_driver.h"
@@ -38,6 +39,8 @@ struct Options {
     std::string script;
     std::string autoplay;
     std::string record;
+    std::string adsSpec;
+    std::string adsFile;
     std::string screenshot;
     std::string screenshotDir;
     double screenshotEvery = 1.0;
@@ -56,6 +59,8 @@ const char* kUsage =
     "  --log FILE          also write the debug log to FILE\n"
     "  --offline           start with the network unreachable\n"
     "  --mute              no sound\n"
+    "  --ads SPEC          the stand-in ad network's behaviour, e.g. fill=0,latency=0.2,reward=close\n"
+    "  --ads-file FILE     the same items, one per line ('#' comments); --ads wins over the file\n"
     "  --autoplay LINE     a bot plays sneaker, heel or all headless (pictures with --screenshot-dir)\n"
     "  --record FILE       in the window, record the input as a script that --script replays\n"
     "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
@@ -128,6 +133,12 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             if (v != "sneaker" && v != "heel" && v != "all") return error = "--autoplay: '" + std::string(v) + "' is not sneaker, heel or all", std::nullopt;
             o.autoplay = v;
             o.headless = true;
+        } else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            o.adsSpec = v;
+        } else if (a == "--ads-file") {
+            if (!value(v)) return std::nullopt;
+            o.adsFile = v;
         } else if (a == "--record") {
             if (!value(v)) return std::nullopt;
             o.record = v;
@@ -238,6 +249,10 @@ int main(int argc, char** argv) {
     world.App().SetNetworkReachable(!o.offline);
     game::RegisterGameTypes();
 
+    if ((!o.adsSpec.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsSpec, error)) {
+        std::fprintf(stderr, "atelier: %s\n", error.c_str());
+        return 2;
+    }
     if (!engine::RegisterBuildScenes(world, engine::ContentDirectory(), error)) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return 1;

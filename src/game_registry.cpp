@@ -1,6 +1,7 @@
 #include "game_registry.h"
 
 #include "ads/mob_ads_network.h"
+#include "ads/reward_types.h"
 #include "flow/exit_pop_up.h"
 #include "flow/go_to_next_scene_script.h"
 #include "flow/loading_scene.h"
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
     RegisterServiceTypes();
     RegisterMobAdsNetworkTypes();
     RegisterSneakerTypes();
+    RegisterRewardTypes();
 }
 
 }  // namespace game

@@ -93,6 +93,19 @@ struct ClientCore {
     std::unordered_map<AdId, std::weak_ptr<AdBase>> ads;
     std::vector<std::function<void()>> initWaiting;
     AdId nextId = 1;
+    AdScreen screen;
+    bool pauseWhileFullScreen = false;
+
+    // Kept before the handlers run, so that they already see the new screen.
+    void TrackScreen(const AdBase& ad, const AdEvent& event) {
+        if (ad.Kind() == AdKind::Banner) return;
+        if (event.kind == AdEventKind::Opening) {
+            screen = {ad.Id(), ad.Kind(), false};
+        } else if (screen.fullScreen == ad.Id()) {
+            if (event.kind == AdEventKind::Rewarded) screen.rewardEarned = true;
+            if (event.kind == AdEventKind::Closed || event.kind == AdEventKind::FailedToShow) screen = {};
+        }
+    }
 
     void Dispatch(const AdEvent& event) {
         assert(mainThread->IsMainThread() && "ad events are dispatched on the main thread only");
@@ -107,7 +120,9 @@ struct ClientCore {
         auto it = ads.find(event.ad);
         if (it == ads.end()) return;  // destroyed or dropped since the network raised it
         std::shared_ptr<AdBase> ad = it->second.lock();
-        if (ad && !ad->Destroyed()) ad->Deliver(event);  // `ad` keeps it alive while handlers run
+        if (!ad || ad->Destroyed()) return;
+        TrackScreen(*ad, event);
+        ad->Deliver(event);  // `ad` keeps it alive while handlers run
     }
 };
 
@@ -140,6 +155,7 @@ void AdBase::Destroy() {
     if (auto core = core_.lock()) {
         core->transport->Destroy(id_);
         core->ads.erase(id_);
+        if (core->screen.fullScreen == id_) core->screen = {};
     }
 }
 
@@ -239,7 +255,10 @@ void AdNetwork::Initialize(std::function<void()> onComplete) {
 
 void AdNetwork::SetMediationConsent(bool consent) { core_->transport->SetMediationConsent(consent); }
 
-void AdNetwork::SetPauseWhileFullScreen(bool pause) { core_->transport->SetPauseWhileFullScreen(pause); }
+void AdNetwork::SetPauseWhileFullScreen(bool pause) {
+    core_->pauseWhileFullScreen = pause;
+    core_->transport->SetPauseWhileFullScreen(pause);
+}
 
 std::shared_ptr<BannerView> AdNetwork::CreateBanner(const std::string& unitId, AdSize size, AdPosition position) {
     const AdId id = core_->nextId++;
@@ -268,5 +287,23 @@ std::shared_ptr<RewardedAd> AdNetwork::CreateRewardedAd(const std::string& unitI
 size_t AdNetwork::LiveAds() const { return core_->ads.size(); }
 
 AdTransport& AdNetwork::Transport() { return *core_->transport; }
+
+AdScreen AdNetwork::Screen() const { return core_->screen; }
+
+std::shared_ptr<BannerView> AdNetwork::VisibleBanner() const {
+    for (const auto& [id, weak] : core_->ads) {
+        std::shared_ptr<AdBase> ad = weak.lock();
+        if (!ad || ad->Kind() != AdKind::Banner || !ad->IsLoaded()) continue;
+        auto banner = std::static_pointer_cast<BannerView>(ad);
+        if (banner->Visible()) return banner;
+    }
+    return nullptr;
+}
+
+bool AdNetwork::PauseWhileFullScreen() const { return core_->pauseWhileFullScreen; }
+
+void AdNetwork::CloseFullScreen() {
+    if (core_->screen.fullScreen != 0) core_->transport->CloseByPlayer(core_->screen.fullScreen);
+}
 
 }  // namespace engine::ads

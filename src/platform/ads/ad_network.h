@@ -140,6 +140,14 @@ private:
     AdEventSlot* SlotFor(AdEventKind kind) override;
 };
 
+// What the player sees of the ads right now, as the main thread knows it: the full-screen ad
+// between its dispatched Opening and its Closed (or FailedToShow, or its destruction).
+struct AdScreen {
+    AdId fullScreen = 0;  // 0: none
+    AdKind kind = AdKind::Interstitial;
+    bool rewardEarned = false;  // a rewarded ad whose reward event has been dispatched
+};
+
 class AdNetwork {
 public:
     // Connects `transport` to `mainThread`, which must outlive this client.
@@ -160,6 +168,14 @@ public:
 
     // Ads created and neither destroyed nor dropped.
     size_t LiveAds() const;
+
+    // For the ad overlay (ad_overlay.h): the full-screen ad on screen, the banner that is shown
+    // and has loaded (null when none), whether the pause option was last set on, and the
+    // player's close button (does nothing when no full-screen ad shows).
+    AdScreen Screen() const;
+    std::shared_ptr<BannerView> VisibleBanner() const;
+    bool PauseWhileFullScreen() const;
+    void CloseFullScreen();
     AdTransport& Transport();
 
 private:

@@ -1,6 +1,9 @@
 // The world's ad network. See ad_service.h.
 #include "platform/ads/ad_service.h"
 
+#include <fstream>
+
+#include "platform/ads/ad_overlay.h"
 #include "platform/ads/stand_in_network.h"
 #include "platform/log.h"
 
@@ -27,12 +30,52 @@ bool AdService::InstallTransport(std::unique_ptr<AdTransport> transport) {
         return false;
     }
     network_ = std::make_unique<AdNetwork>(std::move(transport), world_.MainThread());
+    BringUpOverlay();
     return true;
 }
 
+void AdService::BringUpOverlay() {
+    // The overlay runs in Phase::Render only, which no game code runs in: joining that phase's
+    // list from here (a click, a tween completion, an update) never disturbs a running phase.
+    world_.GetSystem<AdOverlay>();
+}
+
 AdNetwork& AdService::Network() {
-    if (!network_) network_ = std::make_unique<AdNetwork>(DefaultFactory()(world_), world_.MainThread());
+    if (!network_) {
+        network_ = std::make_unique<AdNetwork>(DefaultFactory()(world_), world_.MainThread());
+        BringUpOverlay();
+    }
     return *network_;
+}
+
+bool ConfigureStandIn(const std::string& file, std::string_view spec, std::string& error) {
+    Behaviour behaviour;
+    if (!file.empty()) {
+        std::ifstream in(file);
+        if (!in) {
+            error = "ads file '" + file + "': cannot be read";
+            return false;
+        }
+        std::string line, joined;
+        while (std::getline(in, line)) {
+            if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+            joined += line + ",";
+        }
+        std::string why;
+        if (!ParseBehaviour(joined, behaviour, why)) {
+            error = "ads file '" + file + "': " + why;
+            return false;
+        }
+    }
+    std::string why;
+    if (!ParseBehaviour(spec, behaviour, why)) {
+        error = "--ads: " + why;
+        return false;
+    }
+    AdService::SetDefaultFactory([behaviour](World& world) -> std::unique_ptr<AdTransport> {
+        return std::make_unique<StandInAdNetwork>(behaviour, [&world] { return world.App().NetworkReachable(); });
+    });
+    return true;
 }
 
 }  // namespace engine::ads

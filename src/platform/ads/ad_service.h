@@ -4,11 +4,15 @@
 // before anything uses the network; if nothing was installed, the default factory builds one,
 // which is the stand-in network with its default behaviour, asking the world's reachability.
 // Registered as a world System without frame phases: the world owns it and destroys it after
-// every scene object, so ads can still be destroyed from OnDestroy.
+// every scene object, so ads can still be destroyed from OnDestroy. Building the network also
+// brings up the ad overlay (ad_overlay.h); the network must therefore not be built from within
+// Phase::Render, the overlay's phase.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/ads/ad_network.h"
 #include "platform/world.h"
@@ -38,8 +42,16 @@ public:
 
 private:
     bool InstallTransport(std::unique_ptr<AdTransport> transport);
+    void BringUpOverlay();
     World& world_;
     std::unique_ptr<AdNetwork> network_;
 };
+
+// Makes the worlds built from now on use the stand-in network with a behaviour read first from
+// the file `file` (skipped when empty), then from `spec` over it, both in ParseBehaviour's compact
+// form ("fill=0,latency=0.2,reward=close"). In the file, items may also stand one per line and
+// '#' starts a comment. False with a message naming the file or the flag when either is
+// unreadable or wrong; nothing changes then. For start-up: `--ads SPEC` and `--ads-file FILE`.
+bool ConfigureStandIn(const std::string& file, std::string_view spec, std::string& error);
 
 }  // namespace engine::ads

@@ -96,6 +96,14 @@ public:
     virtual void Hide(AdId ad) = 0;
     // After this no event of `ad` is raised any more.
     virtual void Destroy(AdId ad) = 0;
+
+    // The player pressed the close button of the full-screen ad `ad` that is showing: it ends in
+    // Closed, without a reward when none has been earned yet ("closed early"). A backend that
+    // draws no screen of its own may ignore it.
+    virtual void CloseByPlayer(AdId) {}
+    // Seconds from a rewarded ad's Opening to its reward, for the countdown drawn over it;
+    // negative when the backend cannot tell.
+    virtual double SecondsToReward(AdId) const { return -1; }
 };
 
 }  // namespace engine::ads

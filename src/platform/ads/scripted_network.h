@@ -47,6 +47,10 @@ public:
     void Show(AdId ad) override;
     void Hide(AdId ad) override;
     void Destroy(AdId ad) override;
+    // Recorded as "CloseByPlayer"; the test raises the Closed that a network would.
+    void CloseByPlayer(AdId ad) override { Record("CloseByPlayer", ad); }
+    double SecondsToReward(AdId) const override { return secondsToReward; }
+    double secondsToReward = -1;  // what SecondsToReward answers
 
     // --- What was asked ---
     const std::vector<Call>& Calls() const { return calls_; }

@@ -209,6 +209,22 @@ void StandInAdNetwork::Destroy(AdId ad) {
     if (showing_ == ad) showing_ = 0;
 }
 
+void StandInAdNetwork::CloseByPlayer(AdId ad) {
+    {
+        std::lock_guard lock(mutex_);
+        if (showing_ != ad || ad == 0) return;
+        // The reward and the simulated player's own close go; Closed is raised now.
+        RemoveJobs(ad, JobKind::Show);
+        Schedule(JobKind::Show, 0, {AdEventKind::Closed, ad, {}, {}, 0});
+    }
+    wake_.notify_all();
+}
+
+double StandInAdNetwork::SecondsToReward(AdId) const {
+    std::lock_guard lock(mutex_);
+    return behaviour_.watchSeconds;
+}
+
 void StandInAdNetwork::SetBehaviour(const Behaviour& behaviour) {
     std::lock_guard lock(mutex_);
     behaviour_ = behaviour;

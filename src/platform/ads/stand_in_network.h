@@ -68,6 +68,10 @@ public:
     void Show(AdId ad) override;
     void Hide(AdId ad) override;
     void Destroy(AdId ad) override;
+    // Ends the showing ad at once: its reward is dropped if it has not been raised yet.
+    void CloseByPlayer(AdId ad) override;
+    // The watch time of the behaviour in use (a simulated player who closes early leaves at half of it).
+    double SecondsToReward(AdId ad) const override;
 
     // Applies to requests made from now on.
     void SetBehaviour(const Behaviour& behaviour);

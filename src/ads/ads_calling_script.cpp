@@ -1,0 +1,65 @@
+// AdsCallingScript: the ad diagnostic page. See ads_calling_script.h.
+#include "ads/ads_calling_script.h"
+
+#include <string>
+
+#include "ads/mob_ads_network.h"
+
+namespace game {
+
+namespace {
+
+void Write(const engine::Ref<engine::Text>& text, int value) {
+    if (engine::Text* t = text.Get()) t->text = std::to_string(value);
+}
+
+}  // namespace
+
+void AdsCallingScript::InitializeAds() {
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
+    // The texts go back to 0 and so do the counts behind them: a page that showed "0" and then
+    // "4" after one more outcome would be lying about what it counted.
+    success = 0;
+    fails = 0;
+    Write(successCount, success);
+    Write(failCOunt, fails);
+}
+
+void AdsCallingScript::ShowIntersitial() {
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+}
+
+void AdsCallingScript::ShowBanner() {
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->showBanner();
+}
+
+void AdsCallingScript::HideBanner() {
+    if (MobAdsNetwork::instance) MobAdsNetwork::instance->HideBanner();
+}
+
+void AdsCallingScript::ShowRewardedAd() {
+    if (!MobAdsNetwork::instance) {
+        RewardFailed();
+        return;
+    }
+    const auto self = Self<AdsCallingScript>();
+    MobAdsNetwork::instance->ShowRewardedAd(
+        [self] {
+            if (AdsCallingScript* page = self.Get()) page->RewardSuccessfull();
+        },
+        [self] {
+            if (AdsCallingScript* page = self.Get()) page->RewardFailed();
+        });
+}
+
+void AdsCallingScript::RewardSuccessfull() {
+    ++success;
+    Write(successCount, success);
+}
+
+void AdsCallingScript::RewardFailed() {
+    ++fails;
+    Write(failCOunt, fails);
+}
+
+}  // namespace game

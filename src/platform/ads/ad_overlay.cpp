@@ -1,0 +1,151 @@
+// The ad overlay's canvas, its per-frame state and the game-clock pause. See ad_overlay.h.
+#include "platform/ads/ad_overlay.h"
+
+#include <cmath>
+
+#include "platform/ads/ad_service.h"
+
+namespace engine::ads {
+
+namespace {
+
+constexpr float kCanvasWidth = 1360;
+constexpr float kCanvasHeight = 768;
+constexpr float kBannerHeight = 100;
+const Color kInk{0x4A / 255.0f, 0x2C / 255.0f, 0x1A / 255.0f, 1};
+const Color kWhite{1, 1, 1, 1};
+
+// A child with a rect given in pixels of the 1360 x 768 art, top left origin: anchored by
+// fractions, so it stays on its spot of the stretched art.
+ObjectHandle Place(World& world, const std::string& name, ObjectHandle parent, float left, float top, float right, float bottom) {
+    ObjectHandle object = world.CreateObject(name, parent);
+    auto rect = object->AddComponent<RectTransform>();
+    rect->anchorMin = {left / kCanvasWidth, 1 - bottom / kCanvasHeight};
+    rect->anchorMax = {right / kCanvasWidth, 1 - top / kCanvasHeight};
+    rect->sizeDelta = {0, 0};
+    return object;
+}
+
+Ref<Text> AddText(ObjectHandle object, const std::string& text, int size, Color color) {
+    auto label = object->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->alignment = TextAlignment::Center;
+    return label;
+}
+
+void SetActive(const ObjectHandle& object, bool active) {
+    if (GameObject* o = object.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
+}
+
+bool Active(const ObjectHandle& object) {
+    const GameObject* o = object.Get();
+    return o && o->ActiveInHierarchy();
+}
+
+}  // namespace
+
+std::string AdOverlay::CountdownText(double secondsLeft, bool earned, bool delayKnown) {
+    if (earned) return "Reward earned · close the ad";
+    if (!delayKnown) return "Watch to the end for the reward";
+    const int whole = std::max(0, static_cast<int>(std::ceil(secondsLeft - 1e-9)));
+    return "Reward in " + std::to_string(whole) + "…";
+}
+
+bool AdOverlay::BannerShown() const { return Active(banner_); }
+
+bool AdOverlay::CardShown() const { return Active(card_); }
+
+void AdOverlay::Build() {
+    root_ = world_.CreateObject("AdOverlay");
+    world_.KeepAcrossLoads(root_);
+    auto canvas = root_->AddComponent<Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+
+    // The banner strip: full width, kBannerHeight canvas units, at the top unless the banner asks
+    // for the bottom (set per frame).
+    banner_ = world_.CreateObject("Banner", root_);
+    bannerRect_ = banner_->AddComponent<RectTransform>();
+    bannerRect_->anchorMin = {0, 1};
+    bannerRect_->anchorMax = {1, 1};
+    bannerRect_->pivot = {0.5f, 1};
+    bannerRect_->sizeDelta = {0, kBannerHeight};
+    banner_->AddComponent<Image>()->sprite = "art/ad_banner_frame.svg";
+    ObjectHandle bannerLabel = world_.CreateObject("Label", banner_);
+    auto labelRect = bannerLabel->AddComponent<RectTransform>();
+    labelRect->anchorMin = {0, 0};
+    labelRect->anchorMax = {1, 1};
+    labelRect->sizeDelta = {0, 0};
+    bannerText_ = AddText(bannerLabel, "Ad · stand-in test banner", 34, kInk);
+
+    // The full-screen card, on the places that art/ad_card.svg leaves for them.
+    card_ = Place(world_, "Card", root_, 0, 0, kCanvasWidth, kCanvasHeight);
+    card_->AddComponent<Image>()->sprite = "art/ad_card.svg";
+    AddText(Place(world_, "Tag", card_, 150, 54, 280, 106), "Ad", 34, kWhite);
+    title_ = AddText(Place(world_, "Title", card_, 300, 56, 840, 110), "", 30, kInk);
+    AddText(Place(world_, "Notice", card_, 186, 450, 1174, 540), "A test ad of the stand-in network: nothing is advertised", 28, kInk);
+    countdown_ = AddText(Place(world_, "Countdown", card_, 490, 590, 870, 678), "", 36, kWhite);
+    ObjectHandle close = Place(world_, "Close", card_, 1162, 22, 1242, 102);
+    close->AddComponent<Image>()->sprite = "art/button_close.svg";
+    close_ = close->AddComponent<Button>();
+    World* world = &world_;
+    close_->AddListener([world] {
+        if (auto* service = world->FindSystem<AdService>(); service && service->HasNetwork()) service->Network().CloseFullScreen();
+    });
+    SetActive(banner_, false);
+    SetActive(card_, false);
+}
+
+void AdOverlay::ShowCard(const AdScreen& screen, AdNetwork& network) {
+    if (cardAd_ != screen.fullScreen) {
+        cardAd_ = screen.fullScreen;
+        openedAt_ = world_.Time().realtime;
+        rewardDelay_ = screen.kind == AdKind::Rewarded ? network.Transport().SecondsToReward(screen.fullScreen) : -1;
+        title_->text = screen.kind == AdKind::Rewarded ? "Stand-in test rewarded video" : "Stand-in test interstitial";
+    }
+    if (screen.kind == AdKind::Rewarded) {
+        const double left = rewardDelay_ - (world_.Time().realtime - openedAt_);
+        countdown_->text = CountdownText(left, screen.rewardEarned, rewardDelay_ >= 0);
+    } else {
+        countdown_->text = "Close it to go on";
+    }
+}
+
+void AdOverlay::Pause(bool wanted) {
+    if (wanted == paused_) return;
+    paused_ = wanted;
+    if (wanted) {
+        savedTimeScale_ = world_.TimeScale();
+        world_.SetTimeScale(0);
+    } else if (world_.TimeScale() == 0) {
+        // Only our own 0 is undone: a scale set by someone else during the ad is theirs to keep.
+        world_.SetTimeScale(savedTimeScale_);
+    }
+}
+
+void AdOverlay::Run(Phase) {
+    AdService* service = world_.FindSystem<AdService>();
+    AdNetwork* network = service && service->HasNetwork() ? &service->Network() : nullptr;
+    const AdScreen screen = network ? network->Screen() : AdScreen{};
+    const std::shared_ptr<BannerView> banner = network ? network->VisibleBanner() : nullptr;
+    const bool wantCard = screen.fullScreen != 0;
+    const bool wantBanner = banner != nullptr;
+
+    if ((wantCard || wantBanner) && !root_) Build();
+    if (root_) {
+        SetActive(card_, wantCard);
+        SetActive(banner_, wantBanner && !wantCard);  // a full-screen ad covers the banner too
+        if (wantBanner && bannerRect_) {
+            const bool bottom = banner->Position() == AdPosition::Bottom;
+            bannerRect_->anchorMin = {0, bottom ? 0.0f : 1.0f};
+            bannerRect_->anchorMax = {1, bottom ? 0.0f : 1.0f};
+            bannerRect_->pivot = {0.5f, bottom ? 0.0f : 1.0f};
+        }
+        if (wantCard) ShowCard(screen, *network);
+    }
+    if (!wantCard) cardAd_ = 0;
+    Pause(wantCard && network->PauseWhileFullScreen());
+}
+
+}  // namespace engine::ads

@@ -1,0 +1,78 @@
+// The ad overlay: what the player sees of the ads, drawn honestly as stand-in ads.
+//
+// While a banner is shown (and has loaded) and no full-screen ad covers it, a strip runs along
+// the top (or bottom) of the screen with the text "Ad · stand-in test banner". While a full-screen ad shows (from its Opening to
+// its Closed or FailedToShow, as dispatched on the main thread) a card covers the whole screen,
+// with a title, a close button and, for a rewarded ad, a countdown to its reward ("Reward in
+// 3…"). The close button tells the network that the player closed the ad; a rewarded ad closed
+// before its reward is "closed early" and earns nothing.
+//
+// How it is drawn: a UI Canvas built at run time on the first frame that has something to show,
+// kept across scene loads, with sorting order kSortingOrder so it is drawn and hit above every
+// scene canvas (its images block rays, so the game below gets no presses). Limit: immediate-mode
+// GUI drawings (the scene faders) are drawn after every canvas, so an opaque fader covers the
+// overlay; an ad opened while a scene is faded out sits under the fade.
+//
+// Pause: while a full-screen ad shows and the network's pause-while-full-screen option is on, the
+// game clock is stopped by setting the world time scale to 0. The value found before the ad is
+// put back when it ends, unless something else changed the time scale meanwhile (then that
+// newer value stays). Real time, sound and the UI go on.
+//
+// A world System in Phase::Render: it reads the client's state after the frame's game code, so
+// what it shows is what the picture of that frame needs. AdService creates it with the network.
+// Depends on: ad_network, ad_service, ui, world.
+#pragma once
+
+#include <string>
+
+#include "platform/ads/ad_network.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace engine::ads {
+
+class AdOverlay final : public System {
+public:
+    static constexpr uint32_t kPhases = PhaseBit(Phase::Render);
+    static constexpr int kSortingOrder = 30000;
+
+    explicit AdOverlay(World& world) : world_(world) {}
+    void Run(Phase phase) override;
+
+    // --- What is on screen (tests, tools) ---
+    bool BannerShown() const;
+    bool CardShown() const;
+    // True while this overlay holds the game clock at 0.
+    bool PausingGame() const { return paused_; }
+    ObjectHandle Root() const { return root_; }
+    Ref<Button> CloseButton() const { return close_; }
+    Ref<Text> BannerText() const { return bannerText_; }
+    Ref<Text> CardTitle() const { return title_; }
+    Ref<Text> Countdown() const { return countdown_; }
+
+    // The countdown line for a rewarded ad: "Reward in N…" with N the whole seconds left, rounded
+    // up; once earned, or with an unknown delay (negative), a line that says so.
+    static std::string CountdownText(double secondsLeft, bool earned, bool delayKnown);
+
+private:
+    void Build();
+    void ShowCard(const AdScreen& screen, AdNetwork& network);
+    void Pause(bool wanted);
+
+    World& world_;
+    ObjectHandle root_;
+    ObjectHandle banner_;
+    ObjectHandle card_;
+    Ref<RectTransform> bannerRect_;
+    Ref<Button> close_;
+    Ref<Text> bannerText_;
+    Ref<Text> title_;
+    Ref<Text> countdown_;
+    AdId cardAd_ = 0;        // the full-screen ad the card was set up for
+    double openedAt_ = 0;    // realtime of the first frame it showed
+    double rewardDelay_ = -1;
+    bool paused_ = false;
+    float savedTimeScale_ = 1;
+};
+
+}  // namespace engine::ads
