@@ -1,3 +1,4 @@
+import math
 from common import *
 
 # Sole silhouette control points, toe to the right, seen from below (units = world*100).
@@ -15,10 +16,50 @@ def sole_paths(sx=1.0, sy=1.0, inset=SOLE_IN):
     inner = closed_d(inner_pts)
     return pts, outer, inner_pts, inner
 
+def parse_closed_d(d):
+    """The points and cubic segments of a path written as M x y (C c1 c2 p)* Z."""
+    nums = [float(v) for v in d.replace("M", " ").replace("C", " ").replace("Z", " ").split()]
+    start = (nums[0], nums[1]); segs = []; cur = start; i = 2
+    while i + 6 <= len(nums):
+        c1, c2, p1 = (nums[i], nums[i+1]), (nums[i+2], nums[i+3]), (nums[i+4], nums[i+5])
+        segs.append((cur, c1, c2, p1)); cur = p1; i += 6
+    return segs
+
+def dashes(d, on=14.0, off=10.0):
+    """The dashes of a dashed stroke along a closed path, each as its own open subpath. Written out
+    so the picture does not depend on a rasteriser's dash support (some get closed dashed paths
+    wrong at some sizes)."""
+    pts = []
+    for seg in parse_closed_d(d):
+        for k in range(24):
+            pts.append(bez(*seg, k / 24))
+    pts.append(pts[0])
+    out = []; cur = []; pos = 0.0; drawing = True; left = on
+    for a, b in zip(pts, pts[1:]):
+        seg_len = math.dist(a, b); t0 = 0.0
+        while seg_len - t0 > 1e-9:
+            step = min(left, seg_len - t0)
+            p0 = (a[0] + (b[0]-a[0]) * t0 / seg_len, a[1] + (b[1]-a[1]) * t0 / seg_len)
+            t0 += step; left -= step
+            p1 = (a[0] + (b[0]-a[0]) * t0 / seg_len, a[1] + (b[1]-a[1]) * t0 / seg_len)
+            if drawing:
+                if not cur: cur.append(p0)
+                cur.append(p1)
+            if left <= 1e-9:
+                if drawing and len(cur) > 1: out.append(cur)
+                cur = []; drawing = not drawing; left = on if drawing else off
+    if drawing and len(cur) > 1: out.append(cur)
+    return " ".join("M " + " L ".join(pt(q) for q in dash) for dash in out)
+
 def outline_file(name, vb, outer, inner):
-    dash = f'fill="none" stroke="{OUT}" stroke-width="5" stroke-dasharray="14 10" stroke-linejoin="round"'
-    body = (f'<path id="outline" d="{outer}" {dash}/>\n'
-            f'<path id="outline2" d="{inner}" {dash}/>\n')
+    # The two paths by id are the outlines the game samples (masks, clips); the line drawn is
+    # their dashes, written out.
+    hidden = 'fill="none" stroke="none"'
+    ink = f'fill="none" stroke="{OUT}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"'
+    body = (f'<path id="outline" d="{outer}" {hidden}/>\n'
+            f'<path id="outline2" d="{inner}" {hidden}/>\n'
+            f'<path d="{dashes(outer)}" {ink}/>\n'
+            f'<path d="{dashes(inner)}" {ink}/>\n')
     write(name, doc(*vb, body))
 
 def sneaker_sole():

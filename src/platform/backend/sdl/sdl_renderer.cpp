@@ -218,8 +218,12 @@ void SdlRenderer::DrawPicture(const Camera& camera, const DrawItem& item) {
     if (item.drawMode != DrawMode::Simple && item.sprite.IsSet()) {
         rasterWorld = {item.sprite.naturalSize.x * std::fabs(item.scale.x), item.sprite.naturalSize.y * std::fabs(item.scale.y)};
     }
-    const int pw = QuantisePixels(rasterWorld.x * ppu);
-    const int ph = QuantisePixels(rasterWorld.y * ppu);
+    // One scale for both axes: the rasteriser draws dashed strokes wrongly when squeezed.
+    const float wantW = std::max(1.0f, rasterWorld.x * ppu), wantH = std::max(1.0f, rasterWorld.y * ppu);
+    const float longest = std::max(wantW, wantH);
+    const float k = static_cast<float>(QuantisePixels(longest)) / longest;
+    const int pw = std::max(1, static_cast<int>(std::lround(wantW * k)));
+    const int ph = std::max(1, static_cast<int>(std::lround(wantH * k)));
     SDL_Texture* texture = item.sprite.missing || !item.sprite.IsSet() ? Placeholder() : Texture(item.sprite.path, pw, ph);
 
     std::vector<SDL_Vertex> vertices;
