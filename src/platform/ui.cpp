@@ -429,6 +429,7 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
                     item.fillMethod = image->fillMethod;
                     item.fillAmount = image->FillAmount();
                     item.fillOrigin = image->fillOrigin;
+                    item.canvasOrder = canvas->sortingOrder;
                     items.push_back(std::move(item));
                 } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
                     UiDrawItem item;
@@ -439,6 +440,7 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
                     item.text = text->text;
                     item.fontPixels = static_cast<float>(text->fontSize) * scale * std::abs(object->LossyScale().y);
                     item.alignment = text->alignment;
+                    item.canvasOrder = canvas->sortingOrder;
                     items.push_back(std::move(item));
                 }
             }

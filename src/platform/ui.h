@@ -230,6 +230,7 @@ struct UiDrawItem {
     ScreenRect rect;          // pixels
     Color color;
     ComponentHandle source;   // the Image or Text
+    int canvasOrder = 0;      // its canvas's sorting order (kOverlayCanvasOrder and up: over the GUI pass)
     // Images.
     std::string sprite;
     FillMethod fillMethod = FillMethod::None;
@@ -240,6 +241,10 @@ struct UiDrawItem {
     float fontPixels = 0;
     TextAlignment alignment = TextAlignment::Center;
 };
+
+// Canvases at this sorting order or above are overlays (the ad stand-in's cards): they are drawn
+// after the immediate-mode GUI pass, so even an opaque scene fader does not hide them.
+constexpr int kOverlayCanvasOrder = 30000;
 
 class UiSystem final : public System {
 public:

@@ -34,7 +34,7 @@ namespace engine::ads {
 class AdOverlay final : public System {
 public:
     static constexpr uint32_t kPhases = PhaseBit(Phase::Render);
-    static constexpr int kSortingOrder = 30000;
+    static constexpr int kSortingOrder = kOverlayCanvasOrder;  // drawn over the GUI pass too
 
     explicit AdOverlay(World& world) : world_(world) {}
     void Run(Phase phase) override;

@@ -176,9 +176,12 @@ void SdlRenderer::Draw(World& world) {
                         static_cast<int>(std::ceil(v.height))};
     SDL_RenderSetClipRect(renderer_, &clip);
     DrawWorld(world);
-    DrawUi(world);
+    DrawUi(world, false);
     SDL_RenderSetClipRect(renderer_, nullptr);
     DrawGui(world);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    DrawUi(world, true);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     counters_.texturesUsed = static_cast<int>(usedThisFrame_.size());
     counters_.texturesCached = static_cast<int>(textures_.size());
 }
@@ -400,10 +403,11 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
     Use(fill);
 }
 
-void SdlRenderer::DrawUi(World& world) {
+void SdlRenderer::DrawUi(World& world, bool overlays) {
     UiSystem* ui = world.FindSystem<UiSystem>();
     if (!ui) return;
     for (const UiDrawItem& item : ui->DrawList()) {
+        if ((item.canvasOrder >= kOverlayCanvasOrder) != overlays) continue;
         if (item.kind == UiDrawItem::Kind::Image) {
             DrawImage(item);
         } else {

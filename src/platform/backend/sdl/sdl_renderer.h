@@ -58,7 +58,8 @@ public:
 
 private:
     void DrawWorld(World& world);
-    void DrawUi(World& world);
+    // The UI canvases below the GUI pass, or the overlay canvases above it.
+    void DrawUi(World& world, bool overlays);
     void DrawGui(World& world);
     void DrawPicture(const Camera& camera, const DrawItem& item);
     void DrawImage(const UiDrawItem& item);

@@ -193,4 +193,20 @@ TEST_F(Pixels, ADifferentWindowShapeIsLetterboxed) {
     EXPECT_NEAR(RedRun(384), 1024.0 / (10 * engine::Camera::kGameAspect), 2) << "one unit is a tenth of the view's height";
 }
 
+TEST_F(Pixels, OverlayCanvasesDrawOverAnOpaqueFaderAndOthersDoNot) {
+    auto fade = w->CreateObject("Fader")->AddComponent<Fade>();
+    fade->alpha = 1;  // fully covered, as a scene is while it fades in
+    for (int order : {0, engine::kOverlayCanvasOrder}) {
+        ObjectHandle canvas = w->CreateObject("Canvas");
+        canvas->AddComponent<engine::Canvas>()->sortingOrder = order;
+        ObjectHandle card = w->CreateObject("Card", canvas);
+        card->AddComponent<engine::RectTransform>()->sizeDelta = {400, 200};
+        card->AddComponent<engine::Image>()->sprite = "art/red_square.svg";
+        Draw();
+        EXPECT_EQ(Near(At(680, 384), {255, 0, 0, 255}), order == engine::kOverlayCanvasOrder) << "canvas order " << order;
+        EXPECT_TRUE(Near(At(100, 100), {0, 0, 255, 255})) << "the fader covers the rest";
+        w->DestroyImmediate(canvas);
+    }
+}
+
 }  // namespace
