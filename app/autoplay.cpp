@@ -67,8 +67,7 @@ class Bot {
 public:
     Bot(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture)
         : world_(world), input_(world.GetInput()), options_(options), picture_(picture) {
-        if (options.lines == "sneaker" || options.lines == "all") lines_.push_back(2);
-        if (options.lines == "heel" || options.lines == "all") lines_.push_back(8);
+        lines_.push_back(options.lines == "heel" ? 8 : 2);
     }
 
     // One frame of decisions. Returns 0 or 1 when the run is over.
@@ -145,10 +144,6 @@ private:
             Tap(agree, "agree in the privacy panel");
             return std::nullopt;
         }
-        if (line_ >= static_cast<int>(lines_.size())) {
-            engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
-            return 0;
-        }
         if (ObjectHandle play = ButtonBoundTo(world_, "PlayActive")) {
             Tap(play, "play");
             waitUntil_ = world_.Time().realtime + 3;
@@ -169,32 +164,36 @@ private:
         }
         engine::Log::Info("AUTOPLAY: the end of the line: scene " + std::to_string(LoadingScene::RecordedSceneNumber()) + " ('" +
                   (target ? *target : std::string("none")) + "') does not exist yet");
-        ++line_;
-        if (line_ >= static_cast<int>(lines_.size())) {
-            engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
-            return 0;
+        return 0;
+    }
+
+    // A full-screen ad is up: the overlay's canvas shows a button (its close button).
+    bool AdShowing() {
+        for (const auto& canvas : world_.FindComponents<engine::Canvas>()) {
+            if (canvas->sortingOrder < engine::kOverlayCanvasOrder || !canvas->Object().ActiveInHierarchy()) continue;
+            for (const auto& button : world_.FindComponents<engine::Button>()) {
+                if (!Pressable(*button)) continue;
+                for (const engine::GameObject* o = &button->Object(); o; o = o->Parent().Get()) {
+                    if (o == &canvas->Object()) return true;
+                }
+            }
         }
-        // Back to the main menu through the settings panel's home button, as a player would.
-        if (ObjectHandle home = ButtonBoundTo(world_, "HomeBtn")) {
-            Tap(home, "home");
-        } else if (ObjectHandle settings = ButtonBoundTo(world_, "PopUpOn")) {
-            Tap(settings, "open the settings panel");
-            --line_;  // come back here with the panel open
-        } else {
-            engine::Log::Error("AUTOPLAY: stuck on the loading screen: no way back to the menu");
-            return 1;
-        }
-        return std::nullopt;
+        return false;
     }
 
     std::optional<int> SelectionStep() {
+        if (AdShowing()) {
+            step_ = "watching the rewarded video";
+            progressAt_ = world_.Time().realtime;
+            return std::nullopt;
+        }
         if (ObjectHandle ok = ButtonBoundTo(world_, "OKBtn")) {
             Tap(ok, "close the failure popup");
             return std::nullopt;
         }
         if (ObjectHandle watch = ButtonBoundTo(world_, "ShowRewardedAd")) {
             Tap(watch, "watch the rewarded video");
-            waitUntil_ = world_.Time().realtime + 1;
+            waitUntil_ = world_.Time().realtime + 2;
             return std::nullopt;
         }
         const int target = lines_[static_cast<size_t>(line_)];
@@ -283,19 +282,17 @@ public:
 }  // namespace
 
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
-                const std::function<bool(const std::vector<std::string>&, const std::string&)>& contactSheet) {
-    if (options.lines != "sneaker" && options.lines != "heel" && options.lines != "all") {
-        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or all)");
+                std::vector<std::string>& taken) {
+    if (options.lines != "sneaker" && options.lines != "heel") {
+        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker or heel)");
         return 2;
     }
     if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
     Bot bot(world, options, picture);
     std::optional<int> result;
     while (!(result = bot.Decide())) world.Step(engine::TimeState::kFixedStep);
-    if (!options.screenshotDir.empty() && contactSheet && !bot.pictures.empty()) {
-        const std::string sheet = (std::filesystem::path(options.screenshotDir) / "contact_sheet.png").string();
-        if (contactSheet(bot.pictures, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + options.screenshotDir + " (contact sheet " + sheet + ")");
-    }
+    taken.insert(taken.end(), bot.pictures.begin(), bot.pictures.end());
+    if (*result == 0) engine::Log::Info("AUTOPLAY: the " + options.lines + " line is played to the end of what exists");
     return *result;
 }
 

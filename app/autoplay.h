@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -14,15 +15,16 @@ class World;
 namespace game {
 
 struct AutoplayOptions {
-    std::string lines = "all";       // "sneaker", "heel" or "all" (in turn)
+    std::string lines = "sneaker";   // the line to play: "sneaker" or "heel"
     std::string screenshotDir;       // pictures at each scene's key moments, and a contact sheet
     double stuckSeconds = 90;        // no progress for this long (game time): stuck
     double limitSeconds = 1800;      // a whole run never takes longer than this
 };
 
-// Plays until the end of what exists. 0 when it got there; 1 with a log line naming the scene
-// and the step where it got stuck. `picture(path)` writes a picture of the current frame.
+// Plays one line from the running scene to the end of what exists. 0 when it got there; 1 with a
+// log line naming the scene and the step where it got stuck. `picture(path)` writes a picture of
+// the current frame; the paths of the pictures taken are added to `taken`.
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
-                const std::function<bool(const std::vector<std::string>&, const std::string&)>& contactSheet);
+                std::vector<std::string>& taken);
 
 }  // namespace game

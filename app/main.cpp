@@ -182,27 +182,6 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     return o;
 }
 
-int Autoplay(engine::World& world, const Options& o, const std::string& lines, const std::string& pictureDir) {
-    game::AutoplayOptions options;
-    options.lines = lines;
-    options.screenshotDir = pictureDir;
-    std::function<bool(const std::string&)> picture;
-    std::function<bool(const std::vector<std::string>&, const std::string&)> sheet;
-#ifdef ATELIER_HAS_SDL
-    std::unique_ptr<engine::OffscreenPictures> pictures;
-    if (!pictureDir.empty()) {
-        picture = [&](const std::string& path) {
-            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height);
-            return pictures && pictures->Capture(world, path);
-        };
-        sheet = [](const std::vector<std::string>& files, const std::string& path) { return engine::WriteContactSheet(files, path); };
-    }
-#else
-    (void)o;
-#endif
-    return game::RunAutoplay(world, options, picture, sheet);
-}
-
 // A run that starts in a later scene first creates the objects that live for the whole run, as
 // the first scene would.
 bool StartPersistentObjects(engine::World& world) {
@@ -216,6 +195,64 @@ bool StartPersistentObjects(engine::World& world) {
     if (world.LoadSceneNow("Persistent")) return true;
     std::fprintf(stderr, "atelier: cannot create the objects that live for the whole run (see the log above)\n");
     return false;
+}
+
+// Builds a world for one run of the game: seed, settings, network, the build's scenes, and the
+// first scene loaded (with the run-long objects when that is not the build's first).
+bool StartWorld(engine::World& world, const Options& o) {
+    std::string error;
+    if (o.seed) world.Rng().Seed(*o.seed);
+    world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
+    world.App().SetNetworkReachable(!o.offline);
+    if (!engine::RegisterBuildScenes(world, engine::ContentDirectory(), error)) {
+        std::fprintf(stderr, "atelier: %s\n", error.c_str());
+        return false;
+    }
+    const std::string first = o.scene.empty() ? world.SceneList().front() : o.scene;
+    if (first != world.SceneList().front() && !StartPersistentObjects(world)) return false;
+    if (!world.LoadSceneNow(first)) {
+        std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The autoplay plays each line in a run of its own, as a player starts the game again to play
+// the other line: what the first run stored (the unlock, the first-run marker) carries over.
+int Autoplay(const Options& o, const std::string& lines, const std::string& pictureDir) {
+    std::vector<std::string> order;
+    if (lines == "sneaker" || lines == "all") order.push_back("sneaker");
+    if (lines == "heel" || lines == "all") order.push_back("heel");
+    std::vector<std::string> taken;
+#ifdef ATELIER_HAS_SDL
+    std::unique_ptr<engine::OffscreenPictures> pictures;
+#endif
+    for (const std::string& line : order) {
+        engine::World world;
+        if (!StartWorld(world, o)) return 1;
+        game::AutoplayOptions options;
+        options.lines = line;
+        options.screenshotDir = pictureDir;
+        std::function<bool(const std::string&)> picture;
+#ifdef ATELIER_HAS_SDL
+        if (!pictureDir.empty()) {
+            picture = [&](const std::string& path) {
+                if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height);
+                return pictures && pictures->Capture(world, path);
+            };
+        }
+#endif
+        const int result = game::RunAutoplay(world, options, picture, taken);
+        if (result != 0) return result;
+    }
+#ifdef ATELIER_HAS_SDL
+    if (!pictureDir.empty() && !taken.empty()) {
+        const std::string sheet = pictureDir + "/contact_sheet.png";
+        if (engine::WriteContactSheet(taken, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + pictureDir + "/ (all of them in " + sheet + ")");
+    }
+#endif
+    engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
+    return 0;
 }
 
 int RunHeadless(engine::World& world, const Options& o) {
@@ -243,26 +280,31 @@ int main(int argc, char** argv) {
     const Options& o = *options;
     if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) return 2;
 
-    engine::World world;
-    if (o.seed) world.Rng().Seed(*o.seed);
-    world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
-    world.App().SetNetworkReachable(!o.offline);
     game::RegisterGameTypes();
-
+    // Only a window runs on the wall clock; every other run steps simulated frames, and the ad
+    // stand-in's delays must pass with them.
+#ifdef ATELIER_HAS_SDL
+    const bool windowed = !o.headless && engine::DisplayAvailable();
+#else
+    const bool windowed = false;
+#endif
+    engine::ads::AdService::SetSimulatedTime(!windowed);
     if ((!o.adsSpec.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsSpec, error)) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return 2;
     }
-    if (!engine::RegisterBuildScenes(world, engine::ContentDirectory(), error)) {
-        std::fprintf(stderr, "atelier: %s\n", error.c_str());
-        return 1;
+    if (!o.autoplay.empty()) return Autoplay(o, o.autoplay, o.screenshotDir);
+    if (!windowed && !o.headless) {
+        // No window here: the bot plays everything that exists and leaves pictures of it.
+        const std::string dir = o.screenshotDir.empty() ? "autoplay-pictures" : o.screenshotDir;
+        engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window. The autoplay plays "
+                             "the game headless instead; its pictures go to " + dir + "/ (contact_sheet.png shows them all). "
+                             "For a picture of one scene: atelier --headless --scene NAME --seconds 3 --screenshot shot.png");
+        return Autoplay(o, "all", dir);
     }
-    const std::string first = o.scene.empty() ? world.SceneList().front() : o.scene;
-    if (first != world.SceneList().front() && !StartPersistentObjects(world)) return 1;
-    if (!world.LoadSceneNow(first)) {
-        std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
-        return 1;
-    }
+
+    engine::World world;
+    if (!StartWorld(world, o)) return 1;
     if (!o.script.empty()) {
         engine::ScriptDriver driver(world);
 #ifdef ATELIER_HAS_SDL
@@ -280,7 +322,6 @@ int main(int argc, char** argv) {
         engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
         return 0;
     }
-    if (!o.autoplay.empty()) return Autoplay(world, o, o.autoplay, o.screenshotDir);
     const bool pictures = !o.screenshot.empty() || !o.screenshotDir.empty();
 #ifdef ATELIER_HAS_SDL
     engine::SdlRunOptions sdl;
@@ -297,15 +338,7 @@ int main(int argc, char** argv) {
     sdl.recordPath = o.record;
     sdl.seed = o.seed.value_or(0x5EED);
     if (o.headless && pictures) return engine::RunWithSdl(world, sdl);
-    if (!o.headless) {
-        if (engine::DisplayAvailable()) return engine::RunWithSdl(world, sdl);
-        // No window here: the bot plays everything that exists and leaves pictures of it.
-        const std::string dir = o.screenshotDir.empty() ? "autoplay-pictures" : o.screenshotDir;
-        engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window. The autoplay plays "
-                             "the game headless instead; its pictures go to " + dir + "/ (contact_sheet.png shows them all). "
-                             "For a picture of one scene: atelier --headless --scene NAME --seconds 3 --screenshot shot.png");
-        return Autoplay(world, o, "all", dir);
-    }
+    if (!o.headless) return engine::RunWithSdl(world, sdl);
 #else
     if (pictures) engine::Log::Warning("APP: this build has no SDL front end: no window and no screenshots");
 #endif

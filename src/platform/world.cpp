@@ -465,7 +465,9 @@ void World::Step(float rawStep) {
 }
 
 void World::RunPhase(Phase phase) {
-    for (System* system : phaseSystems_[static_cast<size_t>(phase)]) system->Run(phase);
+    // By index: a system may bring another into being while it runs (the list then grows).
+    const std::vector<System*>& systems = phaseSystems_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->Run(phase);
 }
 
 void World::RunStartSteps() {

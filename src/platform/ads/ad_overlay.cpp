@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kCanvasWidth = 1360;
 constexpr float kCanvasHeight = 768;
-constexpr float kBannerHeight = 100;
+// A leaderboard banner, centred: the corners of the screen stay free for the game's own buttons.
+constexpr float kBannerWidth = 728;
+constexpr float kBannerHeight = 90;
 const Color kInk{0x4A / 255.0f, 0x2C / 255.0f, 0x1A / 255.0f, 1};
 const Color kWhite{1, 1, 1, 1};
 
@@ -63,14 +65,14 @@ void AdOverlay::Build() {
     auto canvas = root_->AddComponent<Canvas>();
     canvas->sortingOrder = kSortingOrder;
 
-    // The banner strip: full width, kBannerHeight canvas units, at the top unless the banner asks
-    // for the bottom (set per frame).
+    // The banner strip: kBannerWidth x kBannerHeight canvas units, centred at the top unless the
+    // banner asks for the bottom (set per frame).
     banner_ = world_.CreateObject("Banner", root_);
     bannerRect_ = banner_->AddComponent<RectTransform>();
-    bannerRect_->anchorMin = {0, 1};
-    bannerRect_->anchorMax = {1, 1};
+    bannerRect_->anchorMin = {0.5f, 1};
+    bannerRect_->anchorMax = {0.5f, 1};
     bannerRect_->pivot = {0.5f, 1};
-    bannerRect_->sizeDelta = {0, kBannerHeight};
+    bannerRect_->sizeDelta = {kBannerWidth, kBannerHeight};
     banner_->AddComponent<Image>()->sprite = "art/ad_banner_frame.svg";
     ObjectHandle bannerLabel = world_.CreateObject("Label", banner_);
     auto labelRect = bannerLabel->AddComponent<RectTransform>();
@@ -138,8 +140,8 @@ void AdOverlay::Run(Phase) {
         SetActive(banner_, wantBanner && !wantCard);  // a full-screen ad covers the banner too
         if (wantBanner && bannerRect_) {
             const bool bottom = banner->Position() == AdPosition::Bottom;
-            bannerRect_->anchorMin = {0, bottom ? 0.0f : 1.0f};
-            bannerRect_->anchorMax = {1, bottom ? 0.0f : 1.0f};
+            bannerRect_->anchorMin = {0.5f, bottom ? 0.0f : 1.0f};
+            bannerRect_->anchorMax = {0.5f, bottom ? 0.0f : 1.0f};
             bannerRect_->pivot = {0.5f, bottom ? 0.0f : 1.0f};
         }
         if (wantCard) ShowCard(screen, *network);

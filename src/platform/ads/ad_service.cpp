@@ -15,6 +15,11 @@ std::unique_ptr<AdTransport> StandInFactory(World& world) {
     return std::make_unique<StandInAdNetwork>(Behaviour{}, [&world] { return world.App().NetworkReachable(); });
 }
 
+bool& SimulatedTime() {
+    static bool simulated = false;
+    return simulated;
+}
+
 AdService::TransportFactory& DefaultFactory() {
     static AdService::TransportFactory factory = StandInFactory;
     return factory;
@@ -23,6 +28,12 @@ AdService::TransportFactory& DefaultFactory() {
 }  // namespace
 
 void AdService::SetDefaultFactory(TransportFactory factory) { DefaultFactory() = factory ? std::move(factory) : StandInFactory; }
+
+void AdService::SetSimulatedTime(bool simulated) { SimulatedTime() = simulated; }
+
+void AdService::Run(Phase) {
+    if (simulated_) simulated_->SyncTo(world_.Time().realtime);
+}
 
 bool AdService::InstallTransport(std::unique_ptr<AdTransport> transport) {
     if (network_) {
@@ -42,7 +53,13 @@ void AdService::BringUpOverlay() {
 
 AdNetwork& AdService::Network() {
     if (!network_) {
-        network_ = std::make_unique<AdNetwork>(DefaultFactory()(world_), world_.MainThread());
+        std::unique_ptr<AdTransport> transport = DefaultFactory()(world_);
+        if (auto* standIn = dynamic_cast<StandInAdNetwork*>(transport.get()); standIn && SimulatedTime()) {
+            standIn->SetSimulated(true);
+            standIn->SyncTo(world_.Time().realtime);
+            simulated_ = standIn;
+        }
+        network_ = std::make_unique<AdNetwork>(std::move(transport), world_.MainThread());
         BringUpOverlay();
     }
     return *network_;

@@ -21,11 +21,12 @@ namespace engine::ads {
 
 class AdService final : public System {
 public:
-    static constexpr uint32_t kPhases = 0;
+    static constexpr uint32_t kPhases = PhaseBit(Phase::UiEvents);
     using TransportFactory = std::function<std::unique_ptr<AdTransport>(World&)>;
 
     explicit AdService(World& world) : world_(world) {}
-    void Run(Phase) override {}
+    // Moves a stand-in on simulated time to the world's real time.
+    void Run(Phase) override;
 
     // Uses `transport` for this world. Only before Network() was first called: afterwards the
     // transport is refused (and destroyed) with a log line, and the result is null.
@@ -39,12 +40,16 @@ public:
 
     // What worlds build when nothing was installed; a null factory restores the default.
     static void SetDefaultFactory(TransportFactory factory);
+    // Headless runs (scripts, the autoplay) step frames faster than the wall clock: the stand-in
+    // networks built from now on then measure their delays in the world's real time instead.
+    static void SetSimulatedTime(bool simulated);
 
 private:
     bool InstallTransport(std::unique_ptr<AdTransport> transport);
     void BringUpOverlay();
     World& world_;
     std::unique_ptr<AdNetwork> network_;
+    class StandInAdNetwork* simulated_ = nullptr;  // the network's stand-in on simulated time, if so
 };
 
 // Makes the worlds built from now on use the stand-in network with a behaviour read first from

@@ -83,6 +83,7 @@ StandInAdNetwork::~StandInAdNetwork() {
         stopping_ = true;
     }
     wake_.notify_all();
+    idle_.notify_all();
     worker_.join();
 }
 
@@ -91,10 +92,40 @@ void StandInAdNetwork::Connect(AdEventSink sink) {
     sink_ = std::move(sink);
 }
 
+double StandInAdNetwork::NowLocked() const {
+    if (simulated_) return simulatedNow_;
+    return std::chrono::duration<double>(SteadyClock::now() - start_).count();
+}
+
+bool StandInAdNetwork::AnyDueLocked() const {
+    const double now = NowLocked();
+    return std::any_of(jobs_.begin(), jobs_.end(), [now](const Job& j) { return j.due <= now; });
+}
+
+void StandInAdNetwork::SetSimulated(bool simulated) {
+    {
+        std::lock_guard lock(mutex_);
+        if (simulated && !simulated_) {
+            // Jobs already waiting keep their delays, now counted from simulated zero.
+            const double wall = std::chrono::duration<double>(SteadyClock::now() - start_).count();
+            for (Job& j : jobs_) j.due -= wall;
+        }
+        simulated_ = simulated;
+    }
+    wake_.notify_all();
+}
+
+void StandInAdNetwork::SyncTo(double seconds) {
+    std::unique_lock lock(mutex_);
+    if (!simulated_) return;
+    if (seconds > simulatedNow_) simulatedNow_ = seconds;
+    wake_.notify_all();
+    idle_.wait(lock, [this] { return stopping_ || (!delivering_ && !AnyDueLocked()); });
+}
+
 void StandInAdNetwork::Schedule(JobKind kind, double delaySeconds, AdEvent event) {
     // Called with mutex_ held.
-    const auto delay = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(std::max(0.0, delaySeconds)));
-    jobs_.push_back({SteadyClock::now() + delay, nextOrder_++, kind, std::move(event)});
+    jobs_.push_back({NowLocked() + std::max(0.0, delaySeconds), nextOrder_++, kind, std::move(event)});
 }
 
 void StandInAdNetwork::RemoveJobs(AdId ad, JobKind kind) {
@@ -270,17 +301,23 @@ void StandInAdNetwork::WorkerLoop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (jobs_.empty()) {
+            idle_.notify_all();
             wake_.wait(lock);
             continue;
         }
         auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
-        if (next->due > SteadyClock::now()) {
+        if (next->due > NowLocked()) {
             // Sleeps until the earliest job is due, or until a call changes the list. The time is
             // copied: the list may be reallocated while the lock is released during the wait.
-            const SteadyClock::time_point due = next->due;
-            wake_.wait_until(lock, due);
+            const double due = next->due;
+            if (simulated_) {
+                idle_.notify_all();  // nothing more is due until SyncTo moves the clock
+                wake_.wait(lock);
+            } else {
+                wake_.wait_until(lock, start_ + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(due)));
+            }
             continue;
         }
         Job job = std::move(*next);
@@ -292,9 +329,11 @@ void StandInAdNetwork::WorkerLoop() {
             if (job.event.kind == AdEventKind::Closed && showing_ == job.event.ad) showing_ = 0;
         }
         AdEventSink sink = sink_;
+        delivering_ = true;
         lock.unlock();  // the sink takes the main thread queue's lock: never hold ours across it
         if (sink) sink(std::move(job.event));
         lock.lock();
+        delivering_ = false;
     }
 }
 

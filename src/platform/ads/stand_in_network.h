@@ -75,6 +75,11 @@ public:
 
     // Applies to requests made from now on.
     void SetBehaviour(const Behaviour& behaviour);
+    // Simulated time, for headless runs that step frames faster than the wall clock: the delays
+    // are then measured on a clock that only SyncTo moves. SyncTo(t) lets the worker raise every
+    // event due by t (still on its own thread) and returns once it has, so a run repeats exactly.
+    void SetSimulated(bool simulated);
+    void SyncTo(double seconds);
     Behaviour CurrentBehaviour() const;
 
     // For the ad drawing and tests: what the network holds right now.
@@ -90,7 +95,7 @@ private:
     using SteadyClock = std::chrono::steady_clock;
     enum class JobKind : uint8_t { Initialize, Load, Show };
     struct Job {
-        SteadyClock::time_point due;
+        double due;  // seconds on the network's clock
         uint64_t order;
         JobKind kind;
         AdEvent event;
@@ -108,6 +113,13 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    bool simulated_ = false;
+    double simulatedNow_ = 0;    // seconds, moved by SyncTo
+    bool delivering_ = false;    // the worker is handing an event out (lock released)
+    std::condition_variable idle_;
+    SteadyClock::time_point start_ = SteadyClock::now();
+    double NowLocked() const;
+    bool AnyDueLocked() const;
     std::vector<Job> jobs_;
     std::unordered_map<AdId, AdRecord> ads_;
     Behaviour behaviour_;

@@ -51,12 +51,13 @@ TEST_F(Overlay, TheBannerStripShowsOnlyWhileALoadedBannerIsShown) {
     ASSERT_TRUE(Drawn()->BannerShown());
     EXPECT_EQ(Drawn()->BannerText()->text, "Ad · stand-in test banner");
     EXPECT_FALSE(Drawn()->CardShown());
-    // At the top of the canvas, full width, the strip's height.
+    // A leaderboard at the top centre of the canvas, clear of the corners' buttons.
     auto strip = Drawn()->Root()->Find("Banner")->GetComponent<engine::RectTransform>();
     const engine::UiRect rect = strip->CanvasRect();
     EXPECT_FLOAT_EQ(rect.y + rect.height, 768);
-    EXPECT_FLOAT_EQ(rect.width, 1360);
-    EXPECT_FLOAT_EQ(rect.height, 100);
+    EXPECT_FLOAT_EQ(rect.x, (1360 - 728) / 2.0f);
+    EXPECT_FLOAT_EQ(rect.width, 728);
+    EXPECT_FLOAT_EQ(rect.height, 90);
 
     banner->Hide();
     w.Frames(1);

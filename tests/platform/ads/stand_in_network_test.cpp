@@ -196,3 +196,46 @@ TEST_F(StandIn, ConsentAndPauseOptionReachTheNetwork) {
 }
 
 }  // namespace
+
+namespace {
+
+// On simulated time the worker raises each event when SyncTo reaches its due time, exactly: the
+// frame at which a load completes is the same in every run, however fast the frames go.
+TEST(StandInSimulated, EventsComeDueOnTheSimulatedClockSameFrameEveryRun) {
+    auto frameOfLoad = [] {
+        TestWorld w;
+        Behaviour b;
+        b.initSeconds = 0.1;
+        b.latencySeconds = 0.5;
+        auto transport = std::make_unique<StandInAdNetwork>(b, [] { return true; });
+        StandInAdNetwork* net = transport.get();
+        net->SetSimulated(true);
+        AdNetwork client(std::move(transport), w->MainThread());
+        bool initialised = false;
+        std::shared_ptr<BannerView> banner;
+        uint64_t loadedAt = 0;
+        bool offMain = false;
+        client.Initialize([&] {
+            initialised = true;
+            banner = client.CreateBanner(kTestBannerUnit, AdSize::SmartBanner, AdPosition::Top);
+            banner->OnAdLoaded.Add([&](const AdEventArgs&) {
+                offMain |= !w->MainThread().IsMainThread();
+                loadedAt = w->Time().frameCount;
+            });
+            banner->Load(AdRequest{});
+        });
+        for (int frame = 0; frame < 120 && loadedAt == 0; ++frame) {
+            net->SyncTo(w->Time().realtime);  // as the world's ad service does each frame
+            w.Frames(1);
+        }
+        EXPECT_TRUE(initialised);
+        EXPECT_FALSE(offMain);
+        return loadedAt;
+    };
+    const uint64_t first = frameOfLoad();
+    // Due at 0.1 s + 0.5 s of simulated time: frame 36 syncs to 0.6 s (one frame to deliver).
+    EXPECT_NEAR(static_cast<double>(first), 0.6 * 60 + 2, 2);
+    for (int run = 0; run < 5; ++run) EXPECT_EQ(frameOfLoad(), first);
+}
+
+}  // namespace
