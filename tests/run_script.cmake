@@ -1,7 +1,11 @@
-# Runs one script against the game binary with a settings file of its own, made fresh each run:
-#   cmake -DATELIER=... -DSCRIPT=... -DSETTINGS=... -P run_script.cmake
+# Runs the game binary with a settings file of its own, made fresh each run:
+#   cmake -DATELIER=... -DSETTINGS=... -DSCRIPT=file.script -P run_script.cmake     (a script)
+#   cmake -DATELIER=... -DSETTINGS=... "-DARGS=--autoplay;all" -P run_script.cmake  (other flags)
 file(REMOVE "${SETTINGS}")
-execute_process(COMMAND "${ATELIER}" --script "${SCRIPT}" --settings "${SETTINGS}" --seed 1 RESULT_VARIABLE rc)
+if(DEFINED SCRIPT)
+  set(ARGS --script "${SCRIPT}" --seed 1)
+endif()
+execute_process(COMMAND "${ATELIER}" ${ARGS} --settings "${SETTINGS}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "script ${SCRIPT} failed (exit ${rc})")
+  message(FATAL_ERROR "atelier ${ARGS} failed (exit ${rc})")
 endif()

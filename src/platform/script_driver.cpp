@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/audio.h"
 #include "platform/reflection.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -369,6 +370,23 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
             return value == w[3];
         }
         return found = "no " + typeName + " on '" + w[1] + "'", false;
+    });
+    AddCondition("channel", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
+        // channel PATH INDEX playing CLIP | stopped | muted | unmuted
+        long index = 0;
+        if (w.size() < 4 || !ParseLong(w[2], index) || index < 0 || (w[3] == "playing" && w.size() < 5))
+            return error = "usage: channel PATH INDEX playing CLIP|stopped|muted|unmuted", false;
+        ObjectHandle o = d.GetWorld().Find(w[1]);
+        if (!o) return found = "no object '" + w[1] + "'", false;
+        const auto sources = o->GetComponents<AudioSource>();
+        if (static_cast<size_t>(index) >= sources.size()) return found = std::to_string(sources.size()) + " audio channels", false;
+        const AudioSource& source = *sources[static_cast<size_t>(index)];
+        found = std::string("channel ") + (source.IsPlaying() ? "playing " + source.clip.path : "stopped") + (source.mute ? ", muted" : "");
+        if (w[3] == "playing") return source.IsPlaying() && source.clip.path == w[4];
+        if (w[3] == "stopped") return !source.IsPlaying();
+        if (w[3] == "muted") return source.mute;
+        if (w[3] == "unmuted") return !source.mute;
+        return error = "channel: '" + w[3] + "' is not playing, stopped, muted or unmuted", false;
     });
     AddCondition("log", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
         if (w.size() < 2) return error = "usage: log \"TEXT\"", false;
