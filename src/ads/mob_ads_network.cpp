@@ -2,6 +2,8 @@
 // See mob_ads_network.h.
 #include "ads/mob_ads_network.h"
 
+#include "flow/app_config.h"
+
 #include "platform/ads/ad_service.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -38,6 +40,13 @@ void MobAdsNetwork::Awake() {
     if (!instance) {
         GetWorld().KeepAcrossLoads(ObjectRef());
         instance = Self<MobAdsNetwork>();
+        // The unit identifiers and the package identifier are settings of the app; what the
+        // scene leaves empty comes from them (the defaults are the stand-in's test units).
+        const AppSettings& settings = AppConfig::Current();
+        if (!settings.BannerID.empty()) BannerID = settings.BannerID;
+        if (!settings.RewardedVideoId.empty()) RewardedVideoId = settings.RewardedVideoId;
+        if (settings.hasInterstitialIds) InterstitialIds = settings.InterstitialIds;
+        if (PackageName.empty()) PackageName = settings.PackageId;
         return;
     }
     // A later scene's copy: gone before it can run anything; the instance keeps its state.

@@ -58,6 +58,22 @@ bool ReadFile(const std::string& path, AppSettings& out, std::string& error) {
     };
     readText("WebSite", out.WebSite);
     readText("PackageId", out.PackageId);
+    readText("BannerID", out.BannerID);
+    readText("RewardedVideoId", out.RewardedVideoId);
+    if (const engine::DataValue* ids = root.Get("InterstitialIds")) {
+        bool texts = ids->IsList();
+        if (texts) {
+            for (const engine::DataValue& id : ids->AsList()) texts = texts && id.IsString();
+        }
+        if (!texts) {
+            if (ok) error = path + ":" + std::to_string(ids->Line()) + ": 'InterstitialIds' must be a list of texts";
+            ok = false;
+        } else {
+            out.InterstitialIds.clear();
+            for (const engine::DataValue& id : ids->AsList()) out.InterstitialIds.push_back(id.AsString());
+            out.hasInterstitialIds = true;
+        }
+    }
     return ok;
 }
 

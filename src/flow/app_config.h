@@ -3,20 +3,27 @@
 //
 // They are read once, on first use, from content/config/app.json (the content folder of
 // engine::ContentDirectory(), so $ATELIER_CONTENT moves it):
-//   { "WebSite": "https://studio.example", "PackageId": "com.studio.game" }
-// Both keys are optional texts. A missing or unreadable file, or a key that is not a text, is
+//   { "WebSite": "https://studio.example", "PackageId": "com.studio.game",
+//     "BannerID": "...", "RewardedVideoId": "...", "InterstitialIds": ["...", "..."] }
+// Every key is optional. A missing or unreadable file, or a key that is not a text, is
 // reported in one error line naming the file (and key); the other values are still used and the
 // rest stay empty. Override() replaces the file's values for the whole process (tests, a command
 // line option); ClearOverride() goes back to the file. Depends on data_file, scene_file, log.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace game {
 
 struct AppSettings {
     std::string WebSite;    // the studio's web site, e.g. "https://studio.example"
     std::string PackageId;  // the app's package identifier in the store
+    // The ad unit identifiers; empty (or absent) leaves the ad wrapper's own values.
+    std::string BannerID;
+    std::string RewardedVideoId;
+    std::vector<std::string> InterstitialIds;
+    bool hasInterstitialIds = false;  // the file names the rotation (possibly empty)
 };
 
 namespace AppConfig {

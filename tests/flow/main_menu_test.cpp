@@ -29,6 +29,14 @@ using testing_support::TestWorld;
 
 namespace {
 
+game::AppSettings Site(std::string webSite, std::string packageId) {
+    game::AppSettings settings;
+    settings.WebSite = std::move(webSite);
+    settings.PackageId = std::move(packageId);
+    return settings;
+}
+
+
 engine::AudioClip Clip(std::string path, double seconds) {
     engine::AudioClip clip;
     clip.path = std::move(path);
@@ -40,7 +48,7 @@ class MainMenuTest : public ::testing::Test {
 protected:
     MainMenuTest() {
         game::RegisterGameTypes();
-        game::AppConfig::Override({"https://studio.example", "com.config.atelier"});
+        game::AppConfig::Override(Site("https://studio.example", "com.config.atelier"));
         net = w->GetSystem<engine::ads::AdService>().Install(std::make_unique<ScriptedAdNetwork>());
         w->RegisterScene("MainMenu", [this](engine::World& world, std::string&) {
             BuildScene(world);
@@ -207,7 +215,7 @@ TEST_F(MainMenuTest, LinksOpenTheExactAddresses) {
         SCOPED_TRACE(c.site);
         TestWorld world;
         world->Settings().SetInt("AdsPopUp", 1);
-        game::AppConfig::Override({c.site, "com.config.atelier"});
+        game::AppConfig::Override(Site(c.site, "com.config.atelier"));
         auto manager = world->CreateObject("SoundManager");
         for (int i = 0; i < 3; ++i) manager->AddComponent<AudioSource>()->playOnAwake = false;
         auto sounds = manager->AddComponent<Sounds>();
@@ -346,7 +354,7 @@ TEST(AppConfig, BadFilesAreRefusedWithTheirNameAndKeepWhatWasRead) {
 }
 
 TEST(AppConfig, OverrideWinsUntilCleared) {
-    game::AppConfig::Override({"https://override.example", "com.override"});
+    game::AppConfig::Override(Site("https://override.example", "com.override"));
     EXPECT_EQ(game::AppConfig::Current().WebSite, "https://override.example");
     game::AppConfig::ClearOverride();
     game::AppSettings file;
