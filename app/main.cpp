@@ -39,6 +39,7 @@ struct Options {
     std::string script;
     std::string autoplay;
     std::string record;
+    std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string adsSpec;
     std::string adsFile;
     std::string screenshot;
@@ -68,6 +69,7 @@ const char* kUsage =
     "  --screenshot-dir D  write a PNG every --screenshot-every seconds (default 1) into D\n"
     "  --screenshot-every S\n"
     "  --window WxH        window (or picture) size in pixels, default 1360x768\n"
+    "  --font FILE         the UI font (default DejaVu Sans Bold from fonts-dejavu-core)\n"
     "  --fullscreen        start full screen (F11 toggles)\n"
     "  --help              this text\n";
 
@@ -139,6 +141,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         } else if (a == "--ads-file") {
             if (!value(v)) return std::nullopt;
             o.adsFile = v;
+        } else if (a == "--font") {
+            if (!value(v)) return std::nullopt;
+            o.font = v;
         } else if (a == "--record") {
             if (!value(v)) return std::nullopt;
             o.record = v;
@@ -237,7 +242,7 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
 #ifdef ATELIER_HAS_SDL
         if (!pictureDir.empty()) {
             picture = [&](const std::string& path) {
-                if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height);
+                if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, "", o.font);
                 return pictures && pictures->Capture(world, path);
             };
         }
@@ -310,7 +315,7 @@ int main(int argc, char** argv) {
 #ifdef ATELIER_HAS_SDL
         std::unique_ptr<engine::OffscreenPictures> pictures;
         driver.screenshot = [&](const std::string& path) {
-            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height);
+            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, "", o.font);
             return pictures && pictures->Capture(world, path);
         };
 #endif
@@ -336,6 +341,7 @@ int main(int argc, char** argv) {
     sdl.screenshotDir = o.screenshotDir;
     sdl.screenshotEvery = o.screenshotEvery;
     sdl.recordPath = o.record;
+    sdl.fontPath = o.font;
     sdl.seed = o.seed.value_or(0x5EED);
     if (o.headless && pictures) return engine::RunWithSdl(world, sdl);
     if (!o.headless) return engine::RunWithSdl(world, sdl);

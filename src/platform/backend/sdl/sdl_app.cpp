@@ -255,7 +255,7 @@ struct OffscreenPictures::Impl {
     int width = 0, height = 0;
 };
 
-std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height, const std::string& contentDir) {
+std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height, const std::string& contentDir, const std::string& fontPath) {
     std::unique_ptr<OffscreenPictures> pictures(new OffscreenPictures());
     pictures->impl_ = std::make_unique<Impl>();
     Impl& p = *pictures->impl_;
@@ -274,8 +274,7 @@ std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int heig
     }
     p.sdl.renderer = CreateGlRenderer(p.sdl.window, false);
     if (!p.sdl.renderer) return nullptr;
-    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, contentDir.empty() ? ContentDirectory() : contentDir,
-                                               "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, contentDir.empty() ? ContentDirectory() : contentDir, fontPath);
     p.width = width;
     p.height = height;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");

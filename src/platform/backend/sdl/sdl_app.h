@@ -47,7 +47,8 @@ class OffscreenPictures {
 public:
     // Null, with a log line, when no offscreen GL renderer can be made here.
     // Images are read from `contentDir` (default: the game's content folder).
-    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768, const std::string& contentDir = "");
+    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768, const std::string& contentDir = "",
+                                                     const std::string& fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     ~OffscreenPictures();
     OffscreenPictures(const OffscreenPictures&) = delete;
     OffscreenPictures& operator=(const OffscreenPictures&) = delete;
