@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "services/sounds.h"
+#include "support/recording_audio.h"
 #include "support/test_world.h"
 
 using engine::ads::AdEventKind;
@@ -27,29 +28,6 @@ namespace {
 
 constexpr const char* kClickPath = "sounds/effect_00_click.ogg";
 
-// Counts the clicks started on any voice.
-class ClickCounter final : public engine::AudioDevice {
-public:
-    explicit ClickCounter(int* clicks) : clicks_(clicks) {}
-    Voice OpenVoice() override { return inner_.OpenVoice(); }
-    void CloseVoice(Voice v) override { inner_.CloseVoice(v); }
-    void Play(Voice v, const engine::AudioClip& clip, bool loop) override {
-        if (clip.path == kClickPath) ++*clicks_;
-        inner_.Play(v, clip, loop);
-    }
-    void Stop(Voice v) override { inner_.Stop(v); }
-    void SetLoop(Voice v, bool loop) override { inner_.SetLoop(v, loop); }
-    void SetMute(Voice v, bool mute) override { inner_.SetMute(v, mute); }
-    void SetVolume(Voice v, float volume) override { inner_.SetVolume(v, volume); }
-    bool IsPlaying(Voice v) const override { return inner_.IsPlaying(v); }
-    double Position(Voice v) const override { return inner_.Position(v); }
-    void Advance(float s) override { inner_.Advance(s); }
-    void EndFrame() override { inner_.EndFrame(); }
-
-private:
-    int* clicks_;
-    engine::HeadlessAudioDevice inner_;
-};
 
 bool Active(const engine::ObjectHandle& o) { return o && o->ActiveSelf(); }
 
@@ -58,7 +36,11 @@ bool Active(const engine::ObjectHandle& o) { return o && o->ActiveSelf(); }
 struct SelectionRun {
     explicit SelectionRun(engine::SettingsStore store = {}, bool initialise = true) {
         w->SetSettings(std::move(store));
-        w->GetSystem<engine::AudioSystem>().SetDevice(std::make_unique<ClickCounter>(&clicks));
+        {
+            auto device = std::make_unique<testing_support::RecordingAudioDevice>();
+            audio = device.get();
+            w->GetSystem<engine::AudioSystem>().SetDevice(std::move(device));
+        }
         net = w->GetSystem<engine::ads::AdService>().Install(std::make_unique<ScriptedAdNetwork>());
 
         auto soundsObject = w->CreateObject("Sounds");
@@ -118,7 +100,8 @@ struct SelectionRun {
     }
 
     TestWorld w;
-    int clicks = 0;
+    testing_support::RecordingAudioDevice* audio = nullptr;
+    int Clicks() const { return audio->Plays(kClickPath); }
     ScriptedAdNetwork* net = nullptr;
     engine::ObjectHandle settingsButton, holder, offer, failure;
     std::vector<engine::ObjectHandle> choices, locks;
@@ -141,13 +124,13 @@ TEST(RewardedUnlock, PressesOpenAndClosePopupsWithTheSettingsButtonAndOneClickEa
     EXPECT_EQ(run.reward->Val(), 1);
     EXPECT_TRUE(Active(run.offer));
     EXPECT_FALSE(Active(run.settingsButton));
-    EXPECT_EQ(run.clicks, 1);
+    EXPECT_EQ(run.Clicks(), 1);
 
     run.reward->Cancel();
     EXPECT_FALSE(Active(run.offer));
     EXPECT_TRUE(Active(run.settingsButton));
     EXPECT_TRUE(run.Locked(1));
-    EXPECT_EQ(run.clicks, 2);
+    EXPECT_EQ(run.Clicks(), 2);
 
     // Offline: the failure popup replaces the offer, the wrapper is not asked.
     run.w->App().SetNetworkReachable(false);
@@ -158,11 +141,11 @@ TEST(RewardedUnlock, PressesOpenAndClosePopupsWithTheSettingsButtonAndOneClickEa
     EXPECT_TRUE(Active(run.failure));
     EXPECT_FALSE(Active(run.offer));
     EXPECT_FALSE(Active(run.settingsButton));
-    EXPECT_EQ(run.clicks, 4);
+    EXPECT_EQ(run.Clicks(), 4);
     run.reward->OKBtn();
     EXPECT_FALSE(Active(run.failure));
     EXPECT_TRUE(Active(run.settingsButton));
-    EXPECT_EQ(run.clicks, 5);
+    EXPECT_EQ(run.Clicks(), 5);
     EXPECT_TRUE(run.Locked(0));
 }
 
@@ -189,7 +172,7 @@ TEST(RewardedUnlock, EveryOutcomeOfAWatchPress) {
         run.PressLockAndWatch();
         EXPECT_EQ(run.net->Count("Show"), c.loaded ? 1 : 0) << c.name;
         for (const auto& [kind, message] : c.events) run.Rewarded(kind, message);
-        EXPECT_EQ(run.clicks, 2) << c.name << ": the lock and watch presses click, the callbacks do not";
+        EXPECT_EQ(run.Clicks(), 2) << c.name << ": the lock and watch presses click, the callbacks do not";
         EXPECT_EQ(!run.Locked(0), c.end == End::Unlocked) << c.name;
         EXPECT_EQ(Active(run.offer), c.end == End::OfferOpen) << c.name;
         EXPECT_EQ(Active(run.failure), c.end == End::FailurePopup) << c.name;

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/ui.h"
 #include "services/sounds.h"
+#include "support/recording_audio.h"
 #include "support/test_world.h"
 
 using game::GoToNextSceneScript;
@@ -27,43 +28,14 @@ namespace {
 constexpr double kFrame = engine::TimeState::kFixedStep;
 constexpr const char* kClick = "sounds/effect_00_click.ogg";
 
-// A headless device that also notes every clip started, with the real time of the start.
-class RecordingDevice final : public engine::AudioDevice {
-public:
-    struct Started {
-        Voice voice;
-        std::string clip;
-        double realtime;
-    };
-    explicit RecordingDevice(engine::World& world) : world_(world) {}
-    Voice OpenVoice() override { return inner_.OpenVoice(); }
-    void CloseVoice(Voice v) override { inner_.CloseVoice(v); }
-    void Play(Voice v, const engine::AudioClip& clip, bool loop) override {
-        plays.push_back({v, clip.path, world_.Time().realtime});
-        inner_.Play(v, clip, loop);
-    }
-    void Stop(Voice v) override { inner_.Stop(v); }
-    void SetLoop(Voice v, bool loop) override { inner_.SetLoop(v, loop); }
-    void SetMute(Voice v, bool mute) override { inner_.SetMute(v, mute); }
-    void SetVolume(Voice v, float volume) override { inner_.SetVolume(v, volume); }
-    bool IsPlaying(Voice v) const override { return inner_.IsPlaying(v); }
-    double Position(Voice v) const override { return inner_.Position(v); }
-    void Advance(float seconds) override { inner_.Advance(seconds); }
-    void EndFrame() override { inner_.EndFrame(); }
-
-    std::vector<Started> plays;
-
-private:
-    engine::World& world_;
-    engine::HeadlessAudioDevice inner_;
-};
+using RecordingDevice = testing_support::RecordingAudioDevice;
 
 // One scene with a sound manager (three channels, the effect clips, a settings button), a fader
 // and a registered "LoadingScene" that counts how often it opens.
 struct Stage {
     Stage() {
         w->App().SetNetworkReachable(false);  // no ad wrapper in these scenes
-        auto device = std::make_unique<RecordingDevice>(*w);
+        auto device = std::make_unique<RecordingDevice>(&w.world);
         audio = device.get();
         w->GetSystem<engine::AudioSystem>().SetDevice(std::move(device));
 

@@ -17,6 +17,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "services/drag.h"
+#include "support/recording_audio.h"
 #include "support/test_world.h"
 
 using engine::AudioClip;
@@ -28,29 +29,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-// The headless device, with a journal of every clip started.
-class CountingDevice final : public engine::AudioDevice {
-public:
-    Voice OpenVoice() override { return inner.OpenVoice(); }
-    void CloseVoice(Voice voice) override { inner.CloseVoice(voice); }
-    void Play(Voice voice, const AudioClip& clip, bool loop) override {
-        played.push_back(clip.path);
-        inner.Play(voice, clip, loop);
-    }
-    void Stop(Voice voice) override { inner.Stop(voice); }
-    void SetLoop(Voice voice, bool loop) override { inner.SetLoop(voice, loop); }
-    void SetMute(Voice voice, bool mute) override { inner.SetMute(voice, mute); }
-    void SetVolume(Voice voice, float volume) override { inner.SetVolume(voice, volume); }
-    bool IsPlaying(Voice voice) const override { return inner.IsPlaying(voice); }
-    double Position(Voice voice) const override { return inner.Position(voice); }
-    void Advance(float realSeconds) override { inner.Advance(realSeconds); }
-    void EndFrame() override { inner.EndFrame(); }
-
-    int Plays(const std::string& path) const { return static_cast<int>(std::count(played.begin(), played.end(), path)); }
-
-    engine::HeadlessAudioDevice inner;
-    std::vector<std::string> played;
-};
+using CountingDevice = testing_support::RecordingAudioDevice;
 
 AudioClip Clip(std::string path, double seconds) {
     AudioClip clip;
@@ -289,7 +268,7 @@ TEST_F(SoundsTest, BadIndicesAndAMissingChannelDoNothing) {
     t.sounds->PlaySoundEffects(5, false);
     t.sounds->PlayCheerUpSound(-1, false);
     EXPECT_FALSE(t.sounds->IsPlayingSound(17));
-    EXPECT_TRUE(device->played.size() == 1 && device->played[0] == "music_loop");
+    EXPECT_TRUE(device->plays.size() == 1 && device->plays[0].clip == "music_loop");
 }
 
 // --- Per scene ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/particles.h"
 #include "platform/sprite.h"
 #include "services/sounds.h"
+#include "support/recording_audio.h"
 #include "support/test_world.h"
 
 using game::GoToNextSceneScript;
@@ -32,36 +33,7 @@ constexpr double kFrame = engine::TimeState::kFixedStep;
 constexpr const char* kClick = "sounds/effect_00_click.ogg";
 constexpr const char* kSuccess = "sounds/effect_02_success.ogg";
 
-// A headless device that also notes every clip started, with the game time of the start.
-class RecordingDevice final : public engine::AudioDevice {
-public:
-    struct Started {
-        Voice voice;
-        std::string clip;
-        double time;
-    };
-    explicit RecordingDevice(engine::World& world) : world_(world) {}
-    Voice OpenVoice() override { return inner_.OpenVoice(); }
-    void CloseVoice(Voice v) override { inner_.CloseVoice(v); }
-    void Play(Voice v, const engine::AudioClip& clip, bool loop) override {
-        plays.push_back({v, clip.path, world_.Time().time});
-        inner_.Play(v, clip, loop);
-    }
-    void Stop(Voice v) override { inner_.Stop(v); }
-    void SetLoop(Voice v, bool loop) override { inner_.SetLoop(v, loop); }
-    void SetMute(Voice v, bool mute) override { inner_.SetMute(v, mute); }
-    void SetVolume(Voice v, float volume) override { inner_.SetVolume(v, volume); }
-    bool IsPlaying(Voice v) const override { return inner_.IsPlaying(v); }
-    double Position(Voice v) const override { return inner_.Position(v); }
-    void Advance(float seconds) override { inner_.Advance(seconds); }
-    void EndFrame() override { inner_.EndFrame(); }
-
-    std::vector<Started> plays;
-
-private:
-    engine::World& world_;
-    engine::HeadlessAudioDevice inner_;
-};
+using RecordingDevice = testing_support::RecordingAudioDevice;
 
 // The three kinds of completion sequence, as small stations.
 class OrdinaryStation : public StationManager {
@@ -100,7 +72,7 @@ class Station : public ::testing::Test {
 protected:
     void SetUp() override {
         w->App().SetNetworkReachable(false);  // no ad wrapper here
-        auto device = std::make_unique<RecordingDevice>(*w);
+        auto device = std::make_unique<RecordingDevice>(&w.world);
         audio = device.get();
         w->GetSystem<engine::AudioSystem>().SetDevice(std::move(device));
 

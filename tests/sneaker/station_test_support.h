@@ -3,6 +3,8 @@
 // pointer driving at world points.
 #pragma once
 
+#include "support/recording_audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,25 +20,10 @@
 
 namespace sneaker_testing {
 
-// The headless device, with a journal of every clip started and stopped.
-class JournalDevice final : public engine::AudioDevice {
+// The recording device, counting starts the way these tests ask.
+class JournalDevice final : public testing_support::RecordingAudioDevice {
 public:
-    Voice OpenVoice() override { return inner.OpenVoice(); }
-    void CloseVoice(Voice voice) override { inner.CloseVoice(voice); }
-    void Play(Voice voice, const engine::AudioClip& clip, bool loop) override {
-        started.push_back(clip.path);
-        inner.Play(voice, clip, loop);
-    }
-    void Stop(Voice voice) override { inner.Stop(voice); }
-    void SetLoop(Voice voice, bool loop) override { inner.SetLoop(voice, loop); }
-    void SetMute(Voice voice, bool mute) override { inner.SetMute(voice, mute); }
-    void SetVolume(Voice voice, float volume) override { inner.SetVolume(voice, volume); }
-    bool IsPlaying(Voice voice) const override { return inner.IsPlaying(voice); }
-    double Position(Voice voice) const override { return inner.Position(voice); }
-    void Advance(float realSeconds) override { inner.Advance(realSeconds); }
-    void EndFrame() override { inner.EndFrame(); }
-
-    int Starts(const std::string& path) const { return static_cast<int>(std::count(started.begin(), started.end(), path)); }
+    int Starts(const std::string& path) const { return Plays(path); }
     // Starts of cheer clips numbered first..last (inclusive).
     int CheerStarts(int first, int last) const {
         int n = 0;
@@ -46,9 +33,6 @@ public:
     static std::string CheerPath(int i) {
         return std::string("sounds/cheer_") + (i < 10 ? "0" : "") + std::to_string(i) + ".ogg";
     }
-
-    engine::HeadlessAudioDevice inner;
-    std::vector<std::string> started;
 };
 
 inline const std::string kTracingLoop = "sounds/effect_03_tracing_loop.ogg";
