@@ -2,6 +2,7 @@
 // file, line, object path and field, and each leaving the running scene as it was), and the
 // build's scene list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -265,7 +266,9 @@ TEST(SceneFile, BuildingOutsideAProviderIsRefused) {
 class BuildListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = testing::TempDir() + "scene_file_build_list";
+        // One folder per test and process: ctest runs tests side by side.
+        dir = testing::TempDir() + "scene_file_build_list_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              std::to_string(getpid());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir + "/scenes");
         Write("scenes/Menu.scene", "{\"objects\": [{\"name\": \"Title\"}]}");
