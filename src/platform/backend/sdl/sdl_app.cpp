@@ -38,6 +38,8 @@ struct SdlSession {
 
 // Tries the GL backends in order: custom blend modes (for masks) need them.
 SDL_Renderer* CreateGlRenderer(SDL_Window* window, bool vsync) {
+    // Naming a driver turns SDL's batching of draw calls off unless it is asked for.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     for (const char* driver : {"opengl", "opengles2"}) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
