@@ -190,7 +190,13 @@ void World::DestroyNow(GameObject& object) {
             c->destroying_ = true;
         }
     }
-    DetachFromParent(object);
+    // A root stays listed as a dead handle until the end of the frame sweeps the list: taking
+    // it out here would make destroying many roots quadratic.
+    if (object.parent_) {
+        DetachFromParent(object);
+    } else {
+        rootsToSweep_ = true;
+    }
     // Children first, so that no slot is released while a parent still lists it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) ReleaseSlots(**it);
 }
@@ -356,7 +362,16 @@ bool World::LoadSceneNow(const std::string& name) {
     const bool loaded = ServeSceneLoad(name);
     graveyard_.clear();
     componentGraveyard_.clear();
+    SweepRoots();
     return loaded;
+}
+
+void World::SweepRoots() {
+    if (!rootsToSweep_) return;
+    rootsToSweep_ = false;
+    auto dead = [](const ObjectHandle& h) { return !h; };
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), dead), roots_.end());
+    stagedRoots_.erase(std::remove_if(stagedRoots_.begin(), stagedRoots_.end(), dead), stagedRoots_.end());
 }
 
 void World::DiscardStaged() {
@@ -574,6 +589,7 @@ void World::EndOfFrame() {
     }
     graveyard_.clear();
     componentGraveyard_.clear();
+    SweepRoots();
     // Drop the creation-order entries of components that are gone.
     if (order_.size() > 64 && order_.size() > 2 * (components_.size() - freeComponents_.size())) {
         order_.erase(std::remove_if(order_.begin(), order_.end(), [](const ComponentHandle& h) { return !h; }), order_.end());

@@ -164,13 +164,15 @@ private:
     void Schedule(Scheduled entry);
     void StopScheduledFor(ComponentHandle owner);
     void DiscardStaged();
+    void SweepRoots();
 
     uint32_t serial_;
     std::vector<ObjectSlot> objects_;
     std::vector<uint32_t> freeObjects_;
     std::vector<ComponentSlot> components_;
     std::vector<uint32_t> freeComponents_;
-    std::vector<ObjectHandle> roots_;
+    std::vector<ObjectHandle> roots_;  // may hold dead handles until SweepRoots
+    bool rootsToSweep_ = false;
     std::vector<ComponentHandle> order_;  // components in creation order
     size_t liveObjects_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
