@@ -39,7 +39,7 @@ void ExitPopUp::Start() {
 // The conditions are tested in this order; once the panel shows, the second one keeps a held key
 // from opening it again (and from logging again).
 void ExitPopUp::Update() {
-    if (!GetWorld().GetInput().BackPressedThisFrame()) return;
+    if (!GetWorld().GetInput().BackHeld()) return;
     if (ActiveInScene(ExitPopBg)) return;
     if (Sounds::Instance && ActiveInScene(Sounds::Instance->Panel)) return;
     const MainMenu* menu = MainMenu::Instance.Get();

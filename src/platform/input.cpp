@@ -23,6 +23,7 @@ void Input::BeginFrame() {
     pressedThisFrame_ = pressQueued_;
     releasedThisFrame_ = releaseQueued_;
     backThisFrame_ = backQueued_;
+    backHeld_ = backDown_;
     held_ = down_;
     position_ = fedPosition_;
     if (releasedThisFrame_ && !pressedThisFrame_) releaseEndsClaim_ = true;

@@ -15,7 +15,14 @@ public:
     void PointerDown(Vec2 screen);
     void PointerMove(Vec2 screen);
     void PointerUp(Vec2 screen);
+    // The Back key pressed and let go (a tap between two frames).
     void BackKey() { backQueued_ = true; }
+    // The Back key going down and up, as a keyboard reports it.
+    void BackDown() {
+        if (!backDown_) backQueued_ = true;
+        backDown_ = true;
+    }
+    void BackUp() { backDown_ = false; }
 
     // Reading, during a frame.
     bool PointerPressedThisFrame() const { return pressedThisFrame_; }
@@ -23,6 +30,8 @@ public:
     bool PointerReleasedThisFrame() const { return releasedThisFrame_; }
     Vec2 PointerPosition() const { return position_; }
     bool BackPressedThisFrame() const { return backThisFrame_; }
+    // Down in this frame: held from an earlier frame, or pressed in this one.
+    bool BackHeld() const { return backHeld_ || backThisFrame_; }
 
     // When off (as the game sets it), a second finger is ignored by the backends.
     bool MultiTouchEnabled() const { return multiTouch_; }
@@ -41,12 +50,14 @@ private:
     bool pressQueued_ = false;
     bool releaseQueued_ = false;
     bool backQueued_ = false;
+    bool backDown_ = false;
     Vec2 fedPosition_{};
 
     bool pressedThisFrame_ = false;
     bool held_ = false;
     bool releasedThisFrame_ = false;
     bool backThisFrame_ = false;
+    bool backHeld_ = false;
     Vec2 position_{};
     bool multiTouch_ = true;
     bool claimed_ = false;

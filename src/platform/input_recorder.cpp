@@ -64,7 +64,12 @@ void InputRecorder::Up(uint64_t frame, Vec2 screen) {
 
 void InputRecorder::Back(uint64_t frame) {
     if (!IsOpen()) return;
-    Event(frame, "key back");
+    Event(frame, "key back-down");
+}
+
+void InputRecorder::BackUp(uint64_t frame) {
+    if (!IsOpen()) return;
+    Event(frame, "key back-up");
 }
 
 void InputRecorder::Close(uint64_t frames) {

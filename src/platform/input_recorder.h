@@ -23,7 +23,8 @@ public:
     void Down(uint64_t frame, Vec2 screen);
     void Move(uint64_t frame, Vec2 screen);
     void Up(uint64_t frame, Vec2 screen);
-    void Back(uint64_t frame);
+    void Back(uint64_t frame);  // the Back key going down
+    void BackUp(uint64_t frame);
     // Ends the recording after `frames` frames have been stepped.
     void Close(uint64_t frames);
 

@@ -244,8 +244,17 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
     AddCommand("move", raw("move"));
     AddCommand("up", raw("up"));
     AddCommand("key", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        if (l.words.size() < 2 || l.words[1] != "back") return error = "usage: key back", false;
-        d.GetWorld().GetInput().BackKey();
+        Input& in = d.GetWorld().GetInput();
+        const std::string what = l.words.size() > 1 ? l.words[1] : "";
+        if (what == "back") {
+            in.BackKey();
+        } else if (what == "back-down") {
+            in.BackDown();
+        } else if (what == "back-up") {
+            in.BackUp();
+        } else {
+            return error = "usage: key back|back-down|back-up", false;
+        }
         return true;
     });
     AddCommand("click", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {

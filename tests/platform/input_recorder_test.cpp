@@ -21,7 +21,7 @@ public:
         const engine::Input& in = GetWorld().GetInput();
         std::ostringstream line;
         line << GetWorld().Time().frameCount << (in.PointerPressedThisFrame() ? " P" : "") << (in.PointerHeld() ? " H" : "")
-             << (in.PointerReleasedThisFrame() ? " R" : "") << (in.BackPressedThisFrame() ? " B" : "") << " " << in.PointerPosition().x << ","
+             << (in.PointerReleasedThisFrame() ? " R" : "") << (in.BackPressedThisFrame() ? " B" : "") << (in.BackHeld() ? " b" : "") << " " << in.PointerPosition().x << ","
              << in.PointerPosition().y;
         out_->push_back(line.str());
     }
@@ -62,8 +62,11 @@ TEST(InputRecorder, ARecordingReplaysFrameForFrame) {
         recorder.Up(at(), {150, 201});
         in.PointerUp({150, 201});
         recorder.Back(at());
-        in.BackKey();
-        w.Frames(4);
+        in.BackDown();
+        w.Frames(2);
+        recorder.BackUp(at());
+        in.BackUp();
+        w.Frames(2);
         recorder.Close(at());
     }
     {

@@ -45,6 +45,27 @@ TEST(Input, AClickWithinOneFrameIsBothPressAndRelease) {
     EXPECT_FALSE(in.BackPressedThisFrame());
 }
 
+TEST(Input, TheBackKeyIsHeldFromItsDownToItsUp) {
+    TestWorld w;
+    engine::Input& in = w->GetInput();
+    in.BackDown();
+    w.Frames(1);
+    EXPECT_TRUE(in.BackPressedThisFrame());
+    EXPECT_TRUE(in.BackHeld());
+    in.BackDown();  // a key repeat is not a new press
+    w.Frames(3);
+    EXPECT_FALSE(in.BackPressedThisFrame());
+    EXPECT_TRUE(in.BackHeld());
+    in.BackUp();
+    w.Frames(1);
+    EXPECT_FALSE(in.BackHeld());
+    in.BackKey();  // a tap between two frames is held in its frame
+    w.Frames(1);
+    EXPECT_TRUE(in.BackHeld());
+    w.Frames(1);
+    EXPECT_FALSE(in.BackHeld());
+}
+
 TEST(Input, AClaimedPressStaysClaimedUntilItsRelease) {
     TestWorld w;
     engine::Input& in = w->GetInput();

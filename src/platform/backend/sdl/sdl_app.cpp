@@ -178,7 +178,13 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
                         SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                     } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                         recorder.Back(world.Time().frameCount);
-                        input.BackKey();
+                        input.BackDown();
+                    }
+                    break;
+                case SDL_KEYUP:
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                        recorder.BackUp(world.Time().frameCount);
+                        input.BackUp();
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
