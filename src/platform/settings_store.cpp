@@ -229,12 +229,28 @@ SettingsStore SettingsStore::Open(const std::string& path) {
     store.path_ = path;
     if (path.empty()) return store;
 
-    ReadResult file = ReadWholeFile(path);
-    if (file.kind == ReadResult::Kind::Missing) {
-        Log::Info("SETTINGS: no settings file at " + path + ", first run");
+    // A link is followed: the file it names is the one read and replaced.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) store.path_ = target.string();
+    }
+    // Only a regular file is ever moved aside or replaced: a folder or a device named by
+    // mistake is left alone, and nothing is saved over it.
+    const std::filesystem::file_status status = std::filesystem::status(store.path_, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        store.saveBlocked_ = true;
+        Log::Error("SETTINGS: " + store.path_ + " is " + (std::filesystem::is_directory(status) ? "a folder" : "not a regular file") +
+                   ", not a settings file; starting with defaults and saving nothing");
         return store;
     }
-    std::string where = "SETTINGS: " + path;
+
+    ReadResult file = ReadWholeFile(store.path_);
+    if (file.kind == ReadResult::Kind::Missing) {
+        Log::Info("SETTINGS: no settings file at " + store.path_ + ", first run");
+        return store;
+    }
+    std::string where = "SETTINGS: " + store.path_;
     std::string problem = std::move(file.problem);
     if (file.kind == ReadResult::Kind::Read) {
         std::map<std::string, int, std::less<>> parsed;
@@ -248,7 +264,7 @@ SettingsStore SettingsStore::Open(const std::string& path) {
     }
 
     int err = 0;
-    if (const std::optional<std::string> aside = MoveAside(path, err)) {
+    if (const std::optional<std::string> aside = MoveAside(store.path_, err)) {
         Log::Warning(where + ": " + problem + "; moved aside to " + *aside + ", starting with defaults");
     } else {
         store.saveBlocked_ = true;

@@ -280,7 +280,8 @@ TEST_F(SettingsStoreFile, CorruptFileIsReportedMovedAsideAndContributesNothing) 
     }
 }
 
-TEST_F(SettingsStoreFile, FolderWhereTheFileShouldBeIsMovedAside) {
+// A folder named as the settings file (a slip of --settings) is never moved or replaced.
+TEST_F(SettingsStoreFile, AFolderWhereTheFileShouldBeIsLeftAloneAndNothingIsSaved) {
     const std::string path = PathOf("settings.txt");
     fs::create_directory(path);
     WriteBytes(path + "/inner.txt", "player data");
@@ -289,16 +290,39 @@ TEST_F(SettingsStoreFile, FolderWhereTheFileShouldBeIsMovedAside) {
     EXPECT_TRUE(store.Values().empty());
     const std::vector<LogLine> lines = log_.Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, LogLevel::Warning);
-    EXPECT_TRUE(lines[0].text.starts_with("SETTINGS: " + path + ": is a folder")) << lines[0].text;
-    const std::string aside = AsideFromLog(lines[0].text);
-    ASSERT_FALSE(aside.empty()) << lines[0].text;
-    EXPECT_EQ(ReadBytes(aside + "/inner.txt"), "player data");
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_EQ(lines[0].text, "SETTINGS: " + path + " is a folder, not a settings file; starting with defaults and saving nothing");
 
     store.SetInt("x", 2);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(ReadBytes(path + "/inner.txt"), "player data");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"settings.txt"}) << "nothing moved aside, nothing written beside it";
+}
+
+TEST_F(SettingsStoreFile, ADeviceIsNeverReplaced) {
+    // /dev/null itself must never be touched; a FIFO made here stands for any special file.
+    const std::string path = PathOf("fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    SettingsStore store = SettingsStore::Open(path);
+    store.SetInt("x", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"fifo"});
+}
+
+TEST_F(SettingsStoreFile, ALinkIsFollowedAndItsTargetUpdated) {
+    const std::string target = PathOf("real.txt");
+    const std::string link = PathOf("link.txt");
+    WriteBytes(target, "a = 1\n");
+    fs::create_symlink(target, link);
+    SettingsStore store = SettingsStore::Open(link);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    store.SetInt("a", 5);
     ASSERT_TRUE(store.Save());
-    EXPECT_EQ(ReadBytes(path), std::string(kHeaderLine) + "x = 2\n");
-    EXPECT_EQ(ReadBytes(aside + "/inner.txt"), "player data");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(SettingsStore::Open(link).GetInt("a"), 5);
+    EXPECT_EQ(SettingsStore::Open(target).GetInt("a"), 5);
 }
 
 TEST_F(SettingsStoreFile, FileWithoutReadPermissionIsMovedAside) {
