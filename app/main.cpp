@@ -91,7 +91,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
         auto value = [&](std::string_view& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
                 error = std::string(a) + " needs a value";
                 return false;
             }
@@ -115,7 +115,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             char* end = nullptr;
             const std::string s(v);
             const double d = std::strtod(s.c_str(), &end);
-            if (s.empty() || *end != '\0' || !std::isfinite(d) || d < 0) return error = "--seconds: '" + s + "' is not a number of seconds from 0", std::nullopt;
+            if (s.empty() || *end != '\0' || !std::isfinite(d) || d < 0 || d > 1e7)
+                return error = "--seconds: '" + s + "' is not a number of seconds from 0 to 10000000", std::nullopt;
             o.seconds = d;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
@@ -129,6 +130,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.logFile = v;
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
+            if (v.empty()) return error = "--scene needs a scene name", std::nullopt;
             o.scene = v;
         } else if (a == "--autoplay") {
             if (!value(v)) return std::nullopt;
@@ -183,6 +185,11 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             error = "unknown option '" + std::string(a) + "'";
             return std::nullopt;
         }
+    }
+    // Both limits given: the run stops at whichever comes first.
+    if (o.seconds) {
+        const long fromSeconds = static_cast<long>(std::ceil(*o.seconds / engine::TimeState::kFixedStep - 1e-6));
+        o.frames = o.frames ? std::min(*o.frames, fromSeconds) : fromSeconds;
     }
     return o;
 }
@@ -266,7 +273,6 @@ int RunHeadless(engine::World& world, const Options& o) {
     engine::FixedStepClock clock;
     long frames = 600;
     if (o.frames) frames = *o.frames;
-    if (o.seconds) frames = static_cast<long>(std::ceil(*o.seconds / engine::TimeState::kFixedStep - 1e-6));
     for (long i = 0; i < frames && !world.App().QuitRequested(); ++i) world.Step(clock.Tick());
     engine::Log::Info("APP: headless run ended after " + std::to_string(world.Time().frameCount) + " frames in scene '" +
                       world.CurrentSceneName() + "'");
@@ -299,7 +305,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!o.autoplay.empty()) return Autoplay(o, o.autoplay, o.screenshotDir);
-    if (!windowed && !o.headless) {
+    const bool bareStart = !o.frames && o.screenshot.empty() && o.screenshotDir.empty() && o.scene.empty() && o.record.empty();
+    if (!windowed && !o.headless && !bareStart) {
+        engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; running headless");
+    }
+    if (!windowed && !o.headless && bareStart) {
         // No window here: the bot plays everything that exists and leaves pictures of it.
         const std::string dir = o.screenshotDir.empty() ? "autoplay-pictures" : o.screenshotDir;
         engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window. The autoplay plays "
@@ -336,7 +346,6 @@ int main(int argc, char** argv) {
     sdl.height = o.height;
     sdl.fullscreen = o.fullscreen;
     sdl.frames = o.frames;
-    sdl.seconds = o.seconds;
     sdl.screenshot = o.screenshot;
     sdl.screenshotDir = o.screenshotDir;
     sdl.screenshotEvery = o.screenshotEvery;

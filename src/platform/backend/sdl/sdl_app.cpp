@@ -113,7 +113,7 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
             world.GetSystem<AudioSystem>().SetDevice(std::move(device));
         }
     } else {
-        Log::Info("AUDIO: muted (--mute); no audio device opened");
+        Log::Info(o.offscreen ? "AUDIO: no audio device for a run without a window" : "AUDIO: muted (--mute); no audio device opened");
     }
 
     int pw = o.width, ph = o.height;
@@ -128,9 +128,8 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
     FrameClock& clock = (o.offscreen || recorder.IsOpen()) ? static_cast<FrameClock&>(fixed) : steady;
     const bool wantsPictures = !o.screenshot.empty() || !o.screenshotDir.empty();
     if (!o.screenshotDir.empty()) std::filesystem::create_directories(o.screenshotDir);
-    const long frameLimit = o.frames ? *o.frames
-                            : o.seconds ? static_cast<long>(std::ceil(*o.seconds / TimeState::kFixedStep - 1e-6))
-                                        : (o.offscreen ? 600 : -1);
+    const long frameLimit = o.frames ? *o.frames : (o.offscreen ? 600 : -1);
+    bool picturesFailed = false;
     int shotIndex = 0;
     double nextShot = 0;
     bool minimised = false;
@@ -232,10 +231,10 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
         if (!o.offscreen || dirShot || finalShot) {
             renderer.Draw(world);
             if (dirShot) {
-                renderer.SaveScreenshot(ShotName(o.screenshotDir, shotIndex++));
+                picturesFailed |= !renderer.SaveScreenshot(ShotName(o.screenshotDir, shotIndex++));
                 nextShot += o.screenshotEvery > 0 ? o.screenshotEvery : 1.0;
             }
-            if (finalShot) renderer.SaveScreenshot(o.screenshot);
+            if (finalShot) picturesFailed |= !renderer.SaveScreenshot(o.screenshot);
             SDL_RenderPresent(sdl.renderer);
         }
         if (!o.offscreen) {
@@ -250,7 +249,7 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
     // the mixer's subsystem goes with this function.
     if (mixer) world.GetSystem<AudioSystem>().SetDevice(std::make_unique<HeadlessAudioDevice>());
     Log::Info("APP: " + std::to_string(world.Time().frameCount) + " frames in scene '" + world.CurrentSceneName() + "'");
-    return 0;
+    return picturesFailed ? 1 : 0;
 }
 
 }  // namespace engine

@@ -19,7 +19,6 @@ struct SdlRunOptions {
     int height = 768;
     bool fullscreen = false;
     std::optional<long> frames;    // stop after this many frames
-    std::optional<double> seconds; // stop after this much game time
     std::string screenshot;        // write the last frame here (PNG)
     std::string screenshotDir;     // write a picture every screenshotEvery seconds here
     double screenshotEvery = 1.0;
