@@ -389,6 +389,21 @@ void Animator::Awake() {
     EnsureBound();
 }
 
+bool Animator::OnValidate(std::string& error) {
+    std::vector<std::string> names;
+    for (const AnimatorState& s : states) {
+        if (!s.clip.clip) return error = "state '" + s.name + "' has no clip", false;
+        if (std::find(names.begin(), names.end(), s.name) != names.end()) return error = "state name '" + s.name + "' is used twice", false;
+        names.push_back(s.name);
+        BoundState probe;
+        std::string why;
+        if (!BindState(s.name, s.clip.clip, probe, why)) return error = "state '" + s.name + "': " + why, false;
+    }
+    if (!defaultState.empty() && std::find(names.begin(), names.end(), defaultState) == names.end())
+        return error = "defaultState '" + defaultState + "' is not one of the states", false;
+    return true;
+}
+
 void Animator::EnsureBound() {
     if (isBound_) return;
     std::string error;

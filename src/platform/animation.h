@@ -177,6 +177,9 @@ public:
     std::string defaultState;  // played when the Animator binds; empty: the first state, if any
 
     void Awake() override;
+    // Refuses a scene whose states name clips that do not fit the animated object (a track path
+    // or an event operation it lacks, a state given twice, a default state that is not listed).
+    bool OnValidate(std::string& error) override;
 
     // Starts `state` at time 0 and applies its frame 0 now. False, with an "ANIM:" error line,
     // when there is no such state; the current state then goes on unchanged.

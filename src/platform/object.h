@@ -56,6 +56,10 @@ public:
     virtual void OnPointerUp() {}
     // A trigger contact with `other` (a collider component) began.
     virtual void OnTriggerEnter(ComponentHandle /*other*/) {}
+    // Called by the scene loader once every object and field of the scene is in place, before
+    // any creation step. Returning false, with a message, refuses the whole scene file; a
+    // component may also log a warning here and return true.
+    virtual bool OnValidate(std::string& /*error*/) { return true; }
 
     // The reflected type: set by the registry for registered types, otherwise null.
     const TypeInfo* Type() const { return type_; }

@@ -115,6 +115,14 @@ public:
                 return Fail(*pending.file, pending.value->Line(), component->Object().Path(), pending.field->name, why);
             }
         }
+        // Third pass: each component checks what only the whole scene can tell (an animator's
+        // tracks and events, say) and may refuse the file.
+        for (const BuiltComponent& b : built_) {
+            Component* component = b.component.Get();
+            if (!component) continue;
+            std::string why;
+            if (!component->OnValidate(why)) return Fail(*b.file, b.line, component->Object().Path(), "", why);
+        }
         if (cameraSize_) world_.MainCamera().SetSize(*cameraSize_);
         if (cameraAspect_) world_.MainCamera().SetAspect(*cameraAspect_);
         return true;
@@ -430,7 +438,10 @@ private:
                     }
                 }
             }
-            if (!component) component = object.AddComponent(info->create());
+            if (!component) {
+                component = object.AddComponent(info->create());
+                if (component) built_.push_back({component->Handle(), &file, type->Line()});
+            }
             if (!component) return Fail(file, type->Line(), object.Path(), "type", "the object refused the component");
             for (const auto& [key, value] : entry.AsRecord()) {
                 if (key == "type") continue;
@@ -455,6 +466,12 @@ private:
     std::vector<std::string> prefabStack_;
     std::vector<ObjectHandle> roots_;
     std::vector<PendingField> pendingFields_;
+    struct BuiltComponent {
+        ComponentHandle component;
+        const std::string* file;
+        int line;
+    };
+    std::vector<BuiltComponent> built_;
     ObjectHandle lastBuilt_;
     std::optional<float> cameraSize_;
     std::optional<float> cameraAspect_;

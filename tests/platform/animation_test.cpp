@@ -1,5 +1,6 @@
 // Animation clips (reading, sampling, refusals) and the Animator (play, freeze, events, binding).
 #include "platform/animation.h"
+#include "platform/scene_file.h"
 
 #include <gtest/gtest.h>
 
@@ -669,6 +670,44 @@ TEST(Animator, StatesFieldReadsClipsFromTheContentFolder) {
     EXPECT_NE(error.find("clips/zero_length.clip:2: length must be more than 0"), std::string::npos) << error;
     EXPECT_FALSE(read(R"([{"name": "X", "clip": 3}])", target, error));
     EXPECT_NE(error.find("expected a path to a clip file"), std::string::npos) << error;
+    engine::SetAnimationContentRoot("");
+}
+
+// A scene whose animator's clips do not fit its object is refused when it loads, naming the
+// scene file, the object and the state; the running scene stays.
+TEST(Animator, AScenePairingAClipWithTheWrongObjectIsRefusedAtLoad) {
+    RegisterTestTypes();
+    engine::SetAnimationContentRoot(kFixtures);
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"animator_bad_track.scene", "state 'Cut': "},
+        {"animator_missing_operation.scene", "state 'Trace': "},
+        {"animator_missing_default.scene", "defaultState 'Nope' is not one of the states"},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        auto load = [&](const std::string& file, engine::SceneFileError& error) {
+            w->RegisterScene(file, [&, file](engine::World& world, std::string& why) {
+                if (engine::BuildSceneFromFile(world, kFixtures + "/clips/" + file, kFixtures, error)) return true;
+                why = error.ToString();
+                return false;
+            });
+            return w->LoadSceneNow(file);
+        };
+        engine::SceneFileError error;
+        ASSERT_TRUE(load("animator_good.scene", error)) << error.ToString();
+        ObjectHandle kept = w->Find("Station");
+        EXPECT_FALSE(load(c.scene, error)) << c.scene;
+        EXPECT_NE(error.file.find(c.scene), std::string::npos) << error.ToString();
+        EXPECT_EQ(error.objectPath, "Station") << error.ToString();
+        EXPECT_GT(error.line, 0);
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << error.ToString();
+        EXPECT_TRUE(kept) << "the running scene stays";
+        EXPECT_EQ(w->CurrentSceneName(), "animator_good.scene");
+    }
     engine::SetAnimationContentRoot("");
 }
 
