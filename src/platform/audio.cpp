@@ -367,4 +367,9 @@ void RegisterAudioTypes() {
         .Operation("Stop", &AudioSource::Stop);
 }
 
+bool AudioSource::OnValidate(std::string&) {
+    if (clip.missing) Log::Warning("AUDIO: '" + Object().Path() + "' asks for the missing sound '" + clip.path + "'; it stays silent");
+    return true;
+}
+
 }  // namespace engine

@@ -152,6 +152,8 @@ private:
 
 class AudioSource : public Component {
 public:
+    // Names the object of a scene that asks for a missing sound (the game goes on without it).
+    bool OnValidate(std::string& error) override;
     // Scene fields.
     AudioClip clip;
     bool loop = false;

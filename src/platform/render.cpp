@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/log.h"
 #include "platform/particles.h"
 
 namespace engine {
@@ -234,6 +235,11 @@ void RegisterRenderTypes() {
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
         .Operation("Play", &ParticleEffect::Play)
         .Operation("Stop", &ParticleEffect::Stop);
+}
+
+bool SpriteRenderer::OnValidate(std::string&) {
+    if (sprite.missing) Log::Warning("RENDER: '" + Object().Path() + "' asks for the missing image '" + sprite.path + "'; it is drawn as a placeholder");
+    return true;
 }
 
 }  // namespace engine

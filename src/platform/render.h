@@ -39,6 +39,8 @@ enum class MaskInteraction { None, VisibleInside, VisibleOutside };
 // A picture on a scene object.
 class SpriteRenderer : public Component, public ColorTarget {
 public:
+    // Names the object of a scene that asks for a missing picture (the picture shows as a placeholder).
+    bool OnValidate(std::string& error) override;
     SpriteAsset sprite;                // none: nothing is drawn
     Color color{1, 1, 1, 1};           // multiplies the picture
     int sortingOrder = 0;              // higher draws later (in front)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/log.h"
+#include "platform/sprite.h"
 #include "platform/physics2d.h"
 #include "platform/tween.h"
 
@@ -499,6 +500,12 @@ TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds) {
             if (rect) rect->anchoredPosition.y = v;
         },
         to, seconds, "AnchoredMoveY");
+}
+
+bool Image::OnValidate(std::string&) {
+    if (!sprite.empty() && SpriteCache::Global().Load(sprite).missing)
+        Log::Warning("RENDER: '" + Object().Path() + "' asks for the missing image '" + sprite + "'; it is drawn as a placeholder");
+    return true;
 }
 
 }  // namespace engine

@@ -171,6 +171,8 @@ struct UnitInterval {
 
 class Image : public Component, public ColorTarget {
 public:
+    // Names the object of a scene that asks for a missing picture (the picture shows as a placeholder).
+    bool OnValidate(std::string& error) override;
     // Scene fields.
     std::string sprite;       // an SVG under the content folder ("art/button_play.svg"); empty: a flat rect
     Color color{1, 1, 1, 1};
