@@ -126,8 +126,9 @@ private:
     }
     void Picture(const std::string& moment) {
         if (options_.screenshotDir.empty() || !picture_) return;
+        // Numbered within the line, named after it: the lines' pictures never overwrite each other.
         char name[64];
-        std::snprintf(name, sizeof name, "%03d_", shots_++);
+        std::snprintf(name, sizeof name, "%s_%03d_", options_.lines.c_str(), shots_++);
         const std::string path = (std::filesystem::path(options_.screenshotDir) / (name + moment + ".png")).string();
         if (picture_(path)) pictures.push_back(path);
     }

@@ -17,12 +17,10 @@ void Write(const engine::Ref<engine::Text>& text, int value) {
 
 void AdsCallingScript::InitializeAds() {
     if (MobAdsNetwork::instance) MobAdsNetwork::instance->InitializeAds();
-    // The texts go back to 0 and so do the counts behind them: a page that showed "0" and then
-    // "4" after one more outcome would be lying about what it counted.
-    success = 0;
-    fails = 0;
-    Write(successCount, success);
-    Write(failCOunt, fails);
+    // Only the texts go back to 0; the counts behind them carry on, so the next outcome shows the
+    // whole count again.
+    if (successCount) successCount->text = "0";
+    if (failCOunt) failCOunt->text = "0";
 }
 
 void AdsCallingScript::ShowIntersitial() {

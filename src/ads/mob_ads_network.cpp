@@ -40,8 +40,9 @@ void MobAdsNetwork::Awake() {
     if (!instance) {
         GetWorld().KeepAcrossLoads(ObjectRef());
         instance = Self<MobAdsNetwork>();
-        // The unit identifiers and the package identifier are settings of the app; what the
-        // scene leaves empty comes from them (the defaults are the stand-in's test units).
+        // The unit identifiers are settings of the app: named there, they replace the
+        // component's own values (the stand-in's test units). The package identifier too, unless
+        // the scene gives one.
         const AppSettings& settings = AppConfig::Current();
         if (!settings.BannerID.empty()) BannerID = settings.BannerID;
         if (!settings.RewardedVideoId.empty()) RewardedVideoId = settings.RewardedVideoId;
@@ -91,8 +92,8 @@ void MobAdsNetwork::InitializeAds() {
 }
 
 void MobAdsNetwork::InitializationComplete() {
-    // Two requests before the first completion bring two completions; the ads are set up once.
-    if (initialized) return;
+    // Two requests before the first completion bring two completions: each sets the ads up, the
+    // second replacing the first one's (their old views are destroyed, so nothing piles up).
     initialized = true;
     if (intersitialUsed) LoadInterstitial(0);
     if (bannerUsed) loadBanner();

@@ -1,6 +1,8 @@
 // The app's text settings, read from content/config/app.json. See app_config.h.
 #include "flow/app_config.h"
 
+#include <algorithm>
+
 #include <optional>
 
 #include "platform/data_file.h"
@@ -45,6 +47,13 @@ bool ReadFile(const std::string& path, AppSettings& out, std::string& error) {
         return false;
     }
     bool ok = true;
+    // A key the game does not know is most likely a slip of the pen: say so, keep the others.
+    static const char* const kKnown[] = {"WebSite", "PackageId", "BannerID", "RewardedVideoId", "InterstitialIds"};
+    for (const auto& [key, value] : root.AsRecord()) {
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) != std::end(kKnown)) continue;
+        if (ok) error = path + ":" + std::to_string(value.Line()) + ": unknown setting '" + key + "'";
+        ok = false;
+    }
     const auto readText = [&](const char* key, std::string& into) {
         const engine::DataValue* value = root.Get(key);
         if (!value) return;

@@ -301,6 +301,7 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         long n = 0;
         if (!needs(l, 3, "setting KEY VALUE", error)) return false;
         if (!ParseLong(l.words[2], n)) return error = "setting: '" + l.words[2] + "' is not a whole number", false;
+        if (!IsValidSettingsKey(l.words[1])) return error = "setting: '" + l.words[1] + "' is not a settings key", false;
         d.GetWorld().Settings().SetInt(l.words[1], static_cast<int>(n));
         return true;
     });

@@ -140,7 +140,7 @@ TEST_F(MobAds, DisabledKindsAreNotLoaded) {
     EXPECT_EQ(net->Count("Show"), 0);
 }
 
-TEST_F(MobAds, InitialisingTwiceBeforeTheCompletionAsksTwiceButSetsUpOnce) {
+TEST_F(MobAds, InitialisingTwiceBeforeTheCompletionAsksTwiceAndEachCompletionReplacesTheAds) {
     auto ads = Make();
     ads->InitializeAds();
     ads->InitializeAds();
@@ -148,10 +148,10 @@ TEST_F(MobAds, InitialisingTwiceBeforeTheCompletionAsksTwiceButSetsUpOnce) {
     net->CompleteInitialization();
     net->CompleteInitialization();
     w.Frames(1);
-    EXPECT_EQ(net->Count("CreateBanner"), 1);
-    EXPECT_EQ(net->Count("CreateInterstitial"), 1);
-    EXPECT_EQ(net->Count("CreateRewarded"), 1);
-    EXPECT_EQ(net->LiveAds(), 3u);
+    EXPECT_EQ(net->Count("CreateBanner"), 2);
+    EXPECT_EQ(net->Count("CreateInterstitial"), 2);
+    EXPECT_EQ(net->Count("CreateRewarded"), 2);
+    EXPECT_EQ(net->LiveAds(), 3u) << "the first completion's ads were replaced, not kept";
 
     net->ClearCalls();
     ads->InitializeAds();
