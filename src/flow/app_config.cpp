@@ -49,9 +49,10 @@ bool ReadFile(const std::string& path, AppSettings& out, std::string& error) {
     bool ok = true;
     // A key the game does not know is most likely a slip of the pen: say so, keep the others.
     static const char* const kKnown[] = {"WebSite", "PackageId", "BannerID", "RewardedVideoId", "InterstitialIds"};
-    for (const auto& [key, value] : root.AsRecord()) {
-        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) != std::end(kKnown)) continue;
-        if (ok) error = path + ":" + std::to_string(value.Line()) + ": unknown setting '" + key + "'";
+    for (const auto& entry : root.AsRecord()) {
+        const std::string& key = entry.first;
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&key](const char* k) { return key == k; }) != std::end(kKnown)) continue;
+        if (ok) error = path + ":" + std::to_string(entry.second.Line()) + ": unknown setting '" + key + "'";
         ok = false;
     }
     const auto readText = [&](const char* key, std::string& into) {
