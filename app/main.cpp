@@ -40,7 +40,7 @@ struct Options {
     std::string autoplay;
     std::string record;
     std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    std::string adsSpec;
+    std::string adsItems;
     std::string adsFile;
     std::string screenshot;
     std::string screenshotDir;
@@ -60,7 +60,7 @@ const char* kUsage =
     "  --log FILE          also write the debug log to FILE\n"
     "  --offline           start with the network unreachable\n"
     "  --mute              no sound\n"
-    "  --ads SPEC          the stand-in ad network's behaviour, e.g. fill=0,latency=0.2,reward=close\n"
+    "  --ads ITEMS         the stand-in ad network's behaviour, e.g. fill=0,latency=0.2,reward=close\n"
     "  --ads-file FILE     the same items, one per line ('#' comments); --ads wins over the file\n"
     "  --autoplay LINE     a bot plays sneaker, heel or all headless (pictures with --screenshot-dir)\n"
     "  --record FILE       in the window, record the input as a script that --script replays\n"
@@ -139,7 +139,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
-            o.adsSpec = v;
+            o.adsItems = v;
         } else if (a == "--ads-file") {
             if (!value(v)) return std::nullopt;
             o.adsFile = v;
@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
     const bool windowed = false;
 #endif
     engine::ads::AdService::SetSimulatedTime(!windowed);
-    if ((!o.adsSpec.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsSpec, error)) {
+    if ((!o.adsItems.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsItems, error)) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return 2;
     }

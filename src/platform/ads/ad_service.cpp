@@ -65,7 +65,7 @@ AdNetwork& AdService::Network() {
     return *network_;
 }
 
-bool ConfigureStandIn(const std::string& file, std::string_view spec, std::string& error) {
+bool ConfigureStandIn(const std::string& file, std::string_view items, std::string& error) {
     Behaviour behaviour;
     if (!file.empty()) {
         std::ifstream in(file);
@@ -85,7 +85,7 @@ bool ConfigureStandIn(const std::string& file, std::string_view spec, std::strin
         }
     }
     std::string why;
-    if (!ParseBehaviour(spec, behaviour, why)) {
+    if (!ParseBehaviour(items, behaviour, why)) {
         error = "--ads: " + why;
         return false;
     }

@@ -53,10 +53,10 @@ private:
 };
 
 // Makes the worlds built from now on use the stand-in network with a behaviour read first from
-// the file `file` (skipped when empty), then from `spec` over it, both in ParseBehaviour's compact
+// the file `file` (skipped when empty), then from `items` over it, both in ParseBehaviour's compact
 // form ("fill=0,latency=0.2,reward=close"). In the file, items may also stand one per line and
 // '#' starts a comment. False with a message naming the file or the flag when either is
-// unreadable or wrong; nothing changes then. For start-up: `--ads SPEC` and `--ads-file FILE`.
-bool ConfigureStandIn(const std::string& file, std::string_view spec, std::string& error);
+// unreadable or wrong; nothing changes then. For start-up: `--ads ITEMS` and `--ads-file FILE`.
+bool ConfigureStandIn(const std::string& file, std::string_view items, std::string& error);
 
 }  // namespace engine::ads

@@ -240,7 +240,7 @@ TEST(StandInConfig, FlagsAndFileSetTheBehaviourOfNewWorlds) {
     }
     const struct {
         std::string file;
-        const char* spec;
+        const char* items;
         const char* mentions;
     } bad[] = {
         {"", "fill=2", "--ads: ad behaviour item 'fill=2'"},
@@ -248,7 +248,7 @@ TEST(StandInConfig, FlagsAndFileSetTheBehaviourOfNewWorlds) {
     };
     for (const auto& c : bad) {
         error.clear();
-        EXPECT_FALSE(ConfigureStandIn(c.file, c.spec, error));
+        EXPECT_FALSE(ConfigureStandIn(c.file, c.items, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
     {
