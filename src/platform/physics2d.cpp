@@ -57,7 +57,7 @@ Bounds QuadBounds(const Quad& q) {
     return b;
 }
 
-bool InBox2D(const Bounds& b, Vec2 p) { return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y; }
+bool InsideOnXY(const Bounds& b, Vec2 p) { return p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y; }
 
 // Narrows [tMin, tMax] to where o + t * d lies within [lo, hi] on one axis.
 bool Slab(float o, float d, float lo, float hi, float& tMin, float& tMax) {
@@ -97,7 +97,7 @@ Bounds BoxCollider2D::Bounds() const { return QuadBounds(WorldCorners(*this)); }
 bool BoxCollider2D::ContainsPoint(Vec2 p) const {
     const Quad q = WorldCorners(*this);
     // The exact box test first: it settles unrotated boxes (edges included) and degenerate ones.
-    if (!InBox2D(QuadBounds(q), p)) return false;
+    if (!InsideOnXY(QuadBounds(q), p)) return false;
     bool negative = false, positive = false;
     for (int i = 0; i < 4; ++i) {
         const Vec2 a = q.corner[i], b = q.corner[(i + 1) % 4];
