@@ -129,6 +129,20 @@ def next_pill():
     b += g(P(arrow, "#FFFFFF", "#FFFFFF", 8), f"translate({Wd/2} {y+h/2})")
     write("button_next.svg", doc(0, 0, Wd, Ht, b))
 
+def label_pill(name, scheme, Wd, Ht):
+    """A wide pressable button with room for a label (the game draws the text)."""
+    base, dark, ddark, light = SCHEMES[scheme]
+    x, y, w, h = 6, 6, Wd - 12, Ht - 12 - LIP
+    r = h/2
+    b = ""
+    b += rect(x, y+LIP, w, h, r, ddark, OUT, SW_UI)
+    b += rect(x, y, w, h, r, dark)
+    b += rect(x, y, w, h-6, r-3, base)
+    b += P(f"M {x+24} {y+16} C {x+40} {y+8} {x+90} {y+7} {x+150} {y+8}", "none", light, 6)
+    b += circle(x+170, y+9, 3, light)
+    b += rect(x, y, w, h, r, "none", OUT, SW_UI)
+    write(name, doc(0, 0, Wd, Ht, b))
+
 def panel():
     Wd, Ht = 700, 460
     x, y, w, h, r = 6, 6, 688, 442, 36
@@ -160,4 +174,5 @@ if __name__ == "__main__":
                               ("music_on", "teal", sym_music_on), ("music_off", "orange", sym_music_off)):
         round_button(f"button_{name}.svg", 128, scheme, sym)
     next_pill()
+    label_pill("button_label_teal.svg", "teal", 460, 80)
     panel()
