@@ -174,7 +174,7 @@ private:
             if (canvas->sortingOrder < engine::kOverlayCanvasOrder || !canvas->Object().ActiveInHierarchy()) continue;
             for (const auto& button : world_.FindComponents<engine::Button>()) {
                 if (!Pressable(*button)) continue;
-                for (const engine::GameObject* o = &button->Object(); o; o = o->Parent().Get()) {
+                for (const engine::SceneObject* o = &button->Object(); o; o = o->Parent().Get()) {
                     if (o == &canvas->Object()) return true;
                 }
             }

@@ -43,7 +43,7 @@ struct Field {
 
     void Drift() {
         for (size_t i = 0; i < objects.size(); ++i) {
-            engine::GameObject& o = *objects[i];
+            engine::SceneObject& o = *objects[i];
             engine::Vec3 p = o.Position() + velocity[i];
             if (p.x < -10 || p.x > 10) velocity[i].x = -velocity[i].x;
             if (p.y < -6 || p.y > 6) velocity[i].y = -velocity[i].y;

@@ -9,7 +9,7 @@ namespace {
 class Spinner : public engine::Component {
 public:
     void Update() override {
-        engine::GameObject& o = Object();
+        engine::SceneObject& o = Object();
         engine::Vec3 r = o.LocalRotation();
         r.z += 90.0f * GetWorld().Time().deltaTime;
         o.SetLocalRotation(r);

@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 void SetActive(const engine::ObjectHandle& object, bool active) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+    if (engine::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
 }  // namespace
@@ -37,10 +37,10 @@ void MyRewardedVideo::Click() {
 
 void MyRewardedVideo::Unlock(int k) {
     if (k < 0 || static_cast<size_t>(k) >= rewardedvideobutns.size()) return;
-    engine::GameObject* lock = rewardedvideobutns[static_cast<size_t>(k)].Get();
+    engine::SceneObject* lock = rewardedvideobutns[static_cast<size_t>(k)].Get();
     if (!lock) return;
     lock->SetActive(false);
-    if (engine::GameObject* choice = lock->Parent().Get()) {
+    if (engine::SceneObject* choice = lock->Parent().Get()) {
         if (auto button = choice->GetComponent<engine::Button>()) button->interactable = true;
     }
 }

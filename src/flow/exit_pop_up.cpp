@@ -13,11 +13,11 @@ namespace game {
 namespace {
 
 void SetActive(const engine::ObjectHandle& object, bool active) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+    if (engine::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
 bool ActiveInScene(const engine::ObjectHandle& object) {
-    const engine::GameObject* o = object.Get();
+    const engine::SceneObject* o = object.Get();
     return o && o->ActiveInHierarchy();
 }
 

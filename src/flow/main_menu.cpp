@@ -22,7 +22,7 @@ constexpr float kPulseScale = 0.8f;
 constexpr float kPulseHalfPeriod = 1.0f;  // seconds per leg of the pulse
 
 void SetActive(const engine::ObjectHandle& object, bool active) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+    if (engine::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
 void Click() {

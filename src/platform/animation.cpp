@@ -437,7 +437,7 @@ bool Animator::Bind(std::string& error) {
 }
 
 bool Animator::BindState(std::string name, std::shared_ptr<const AnimationClip> clip, BoundState& out, std::string& error) const {
-    const GameObject& self = Object();
+    const SceneObject& self = Object();
     const std::string& file = clip->file.empty() ? std::string("(clip in memory)") : clip->file;
     out.name = std::move(name);
     out.tracks.clear();
@@ -536,7 +536,7 @@ void Animator::Apply(const BoundState& state, float time) {
     const Ref<Animator> self = Self<Animator>();
     float v[4];
     for (const BoundTrack& b : state.tracks) {
-        GameObject* target = b.target.Get();
+        SceneObject* target = b.target.Get();
         if (!target) continue;  // destroyed since binding
         const AnimationTrack& t = clip.tracks[b.track];
         t.Sample(time, v);

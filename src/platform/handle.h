@@ -13,11 +13,11 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Component;
 
 namespace detail {
-GameObject* LookupObject(uint32_t world, uint32_t index, uint32_t generation);
+SceneObject* LookupObject(uint32_t world, uint32_t index, uint32_t generation);
 Component* LookupComponent(uint32_t world, uint32_t index, uint32_t generation);
 }  // namespace detail
 
@@ -33,10 +33,10 @@ public:
     ObjectHandle() = default;
     explicit ObjectHandle(SlotId id) : id_(id) {}
 
-    GameObject* Get() const { return detail::LookupObject(id_.world, id_.index, id_.generation); }
+    SceneObject* Get() const { return detail::LookupObject(id_.world, id_.index, id_.generation); }
     explicit operator bool() const { return Get() != nullptr; }
-    GameObject* operator->() const;  // asserts that the target lives
-    GameObject& operator*() const { return *operator->(); }
+    SceneObject* operator->() const;  // asserts that the target lives
+    SceneObject& operator*() const { return *operator->(); }
     SlotId Id() const { return id_; }
     void Reset() { id_ = {}; }
 

@@ -1,6 +1,6 @@
 // Scene objects and components.
 //
-// A GameObject has a name, a tag, an active flag, a parent and ordered children, a transform and
+// A SceneObject has a name, a tag, an active flag, a parent and ordered children, a transform and
 // components. It lives in a World's table and is reached through an ObjectHandle. Transforms are
 // 2D with depth: positions and scales have three axes, rotation is kept as three Euler angles in
 // degrees, and only the rotation about Z takes part in composing world positions (the engine is
@@ -30,7 +30,7 @@
 namespace engine {
 
 class World;
-class GameObject;
+class SceneObject;
 struct TypeInfo;
 
 enum class GuiPass { Layout, Paint };
@@ -69,7 +69,7 @@ public:
     // Enabled, awake, and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
-    GameObject& Object() const;
+    SceneObject& Object() const;
     ObjectHandle ObjectRef() const { return object_; }
     World& GetWorld() const { return *world_; }
     ComponentHandle Handle() const { return ComponentHandle(id_); }
@@ -91,7 +91,7 @@ public:
 
 private:
     friend class World;
-    friend class GameObject;
+    friend class SceneObject;
     World* world_ = nullptr;
     ObjectHandle object_;
     SlotId id_;
@@ -104,11 +104,11 @@ private:
     bool destroyCalled_ = false;  // OnDestroy has run
 };
 
-class GameObject {
+class SceneObject {
 public:
-    GameObject(const GameObject&) = delete;
-    GameObject& operator=(const GameObject&) = delete;
-    ~GameObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
 
     ObjectHandle Handle() const { return ObjectHandle(id_); }
     World& GetWorld() const { return *world_; }
@@ -171,7 +171,7 @@ public:
 
 private:
     friend class World;
-    GameObject() = default;
+    SceneObject() = default;
     void CollectEnabledChange(bool wasActive);
 
     World* world_ = nullptr;
@@ -190,14 +190,14 @@ private:
 };
 
 template <class T, class... Args>
-Ref<T> GameObject::AddComponent(Args&&... args) {
+Ref<T> SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     Component* added = AddComponent(std::make_unique<T>(std::forward<Args>(args)...));
     return added ? Ref<T>::FromHandle(added->Handle()) : Ref<T>();
 }
 
 template <class T>
-Ref<T> GameObject::GetComponent() const {
+Ref<T> SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (!c->destroying_ && dynamic_cast<T*>(c.get())) return Ref<T>::FromHandle(c->Handle());
     }
@@ -205,7 +205,7 @@ Ref<T> GameObject::GetComponent() const {
 }
 
 template <class T>
-std::vector<Ref<T>> GameObject::GetComponents() const {
+std::vector<Ref<T>> SceneObject::GetComponents() const {
     std::vector<Ref<T>> out;
     for (const auto& c : components_) {
         if (!c->destroying_ && dynamic_cast<T*>(c.get())) out.push_back(Ref<T>::FromHandle(c->Handle()));
@@ -214,10 +214,10 @@ std::vector<Ref<T>> GameObject::GetComponents() const {
 }
 
 template <class T>
-Ref<T> GameObject::GetComponentInChildren() const {
+Ref<T> SceneObject::GetComponentInChildren() const {
     if (auto own = GetComponent<T>()) return own;
     for (const ObjectHandle& child : children_) {
-        if (GameObject* c = child.Get()) {
+        if (SceneObject* c = child.Get()) {
             if (auto found = c->GetComponentInChildren<T>()) return found;
         }
     }

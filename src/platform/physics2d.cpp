@@ -35,7 +35,7 @@ struct Quad {
 };
 
 Quad WorldCorners(const BoxCollider2D& box) {
-    const GameObject& o = box.Object();
+    const SceneObject& o = box.Object();
     const float hx = box.size.x * 0.5f, hy = box.size.y * 0.5f;
     const Vec3 p0 = o.TransformPoint({box.offset.x - hx, box.offset.y - hy, 0});
     const Vec3 p1 = o.TransformPoint({box.offset.x + hx, box.offset.y - hy, 0});
@@ -113,7 +113,7 @@ bool BoxCollider2D::ContainsPoint(Vec2 p) const {
 }
 
 bool BoxCollider2D::IntersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& t) const {
-    const GameObject& o = Object();
+    const SceneObject& o = Object();
     const Vec3 scale = o.LossyScale();
     if (scale.x == 0 || scale.y == 0) {
         // Flattened to a segment: its world box is the shape.
@@ -243,7 +243,7 @@ void Physics2D::Run(Phase phase) {
 }
 
 void Physics2D::DeliverPointer(void (Component::*call)()) {
-    GameObject* o = target_.Get();
+    SceneObject* o = target_.Get();
     if (!o) {
         gesture_ = false;
         return;

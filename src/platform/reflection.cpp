@@ -77,7 +77,7 @@ std::string PrintNumber(float v) {
 }
 
 std::string PrintObject(const ObjectHandle& o) {
-    const GameObject* object = o.Get();
+    const SceneObject* object = o.Get();
     return object ? object->Path() : "null";
 }
 

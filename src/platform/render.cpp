@@ -80,7 +80,7 @@ std::vector<MaskShape> CollectMasks(World& world) {
     for (const Ref<SpriteMask>& ref : world.FindComponents<SpriteMask>()) {
         SpriteMask* mask = ref.Get();
         if (!mask || !mask->IsActiveAndEnabled() || !mask->sprite.IsSet()) continue;
-        const GameObject& object = mask->Object();
+        const SceneObject& object = mask->Object();
         MaskShape shape;
         shape.mask = ref.Handle();
         shape.sprite = mask->sprite;
@@ -104,7 +104,7 @@ std::vector<DrawItem> BuildRenderList(World& world) {
 
         if (auto* renderer = dynamic_cast<SpriteRenderer*>(component)) {
             if (!renderer->sprite.IsSet()) continue;
-            const GameObject& object = renderer->Object();
+            const SceneObject& object = renderer->Object();
             Sortable entry;
             DrawItem& item = entry.item;
             item.kind = DrawKind::Sprite;

@@ -138,7 +138,7 @@ public:
             ObjectHandle found;
             int matches = 0;
             auto consider = [&](const ObjectHandle& candidate) {
-                const GameObject* o = candidate.Get();
+                const SceneObject* o = candidate.Get();
                 if (o && o->Name() == name) {
                     if (++matches == 1) found = candidate;
                 }
@@ -383,7 +383,7 @@ private:
         return true;
     }
 
-    bool ApplyAttributes(GameObject& object, const DataValue& desc, const std::string& file, const std::string& parentPath) {
+    bool ApplyAttributes(SceneObject& object, const DataValue& desc, const std::string& file, const std::string& parentPath) {
         if (const DataValue* name = desc.Get("name")) {
             if (!name->IsString() || name->AsString().empty()) return Fail(file, name->Line(), Join(parentPath, "?"), "name", "expected a non-empty name");
             if (name->AsString().find('/') != std::string::npos) return Fail(file, name->Line(), Join(parentPath, name->AsString()), "name", "a name cannot contain '/' (it separates path steps)");
@@ -419,7 +419,7 @@ private:
         return true;
     }
 
-    bool AddComponents(GameObject& object, const DataValue& components, const std::string& file, bool mergeByType) {
+    bool AddComponents(SceneObject& object, const DataValue& components, const std::string& file, bool mergeByType) {
         if (!components.IsList()) return Fail(file, components.Line(), object.Path(), "components", "expected a list of components, found " + std::string(components.KindName()));
         for (const DataValue& entry : components.AsList()) {
             if (!entry.IsRecord()) return Fail(file, entry.Line(), object.Path(), "components", "a component is a record {\"type\": ..., fields}, found " + std::string(entry.KindName()));

@@ -342,7 +342,7 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         found = std::string("active ") + (active ? "true" : "false");
         return active == (w[2] == "true");
     });
-    auto vectorCondition = [](const char* name, Vec3 (*read)(const GameObject&)) {
+    auto vectorCondition = [](const char* name, Vec3 (*read)(const SceneObject&)) {
         return [name, read](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
             float v[3] = {0, 0, 0};
             size_t n = 0;
@@ -356,10 +356,10 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
             return std::fabs(p.x - v[0]) <= tol && std::fabs(p.y - v[1]) <= tol && (n < 3 || std::fabs(p.z - v[2]) <= tol);
         };
     };
-    AddCondition("position", vectorCondition("position", [](const GameObject& o) { return o.Position(); }));
-    AddCondition("local-position", vectorCondition("local-position", [](const GameObject& o) { return o.LocalPosition(); }));
-    AddCondition("scale", vectorCondition("scale", [](const GameObject& o) { return o.LocalScale(); }));
-    AddCondition("rotation", vectorCondition("rotation", [](const GameObject& o) { return o.LocalRotation(); }));
+    AddCondition("position", vectorCondition("position", [](const SceneObject& o) { return o.Position(); }));
+    AddCondition("local-position", vectorCondition("local-position", [](const SceneObject& o) { return o.LocalPosition(); }));
+    AddCondition("scale", vectorCondition("scale", [](const SceneObject& o) { return o.LocalScale(); }));
+    AddCondition("rotation", vectorCondition("rotation", [](const SceneObject& o) { return o.LocalRotation(); }));
     AddCondition("field", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
         // field PATH Type.Field VALUE [tolerance T]
         if (w.size() < 4 || w[2].find('.') == std::string::npos) return error = "usage: field PATH Type.Field VALUE [tolerance T]", false;

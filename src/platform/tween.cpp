@@ -89,7 +89,7 @@ StepOutcome Step(TweenState& s, double dt) {
 std::string Describe(const char* label, ObjectHandle owner) {
     std::string text = "TWEEN: ";
     text += label;
-    if (const GameObject* o = owner.Get()) text += " on '" + o->Path() + "'";
+    if (const SceneObject* o = owner.Get()) text += " on '" + o->Path() + "'";
     return text;
 }
 
@@ -112,7 +112,7 @@ std::string_view Problem(ObjectHandle owner, bool hasAccess, bool finiteTarget, 
 // --- TweenHandle -------------------------------------------------------------------------------
 
 TweenState* TweenHandle::Find() const {
-    GameObject* owner = owner_.Get();
+    SceneObject* owner = owner_.Get();
     if (!owner) return nullptr;
     TweenSystem* system = owner->GetWorld().FindSystem<TweenSystem>();
     return system ? system->Lookup(index_, generation_) : nullptr;
@@ -146,7 +146,7 @@ TweenHandle TweenHandle::SetLoops(int loops, LoopMode mode) const {
 }
 
 void TweenHandle::Stop() const {
-    GameObject* owner = owner_.Get();
+    SceneObject* owner = owner_.Get();
     if (!owner) return;
     if (TweenSystem* system = owner->GetWorld().FindSystem<TweenSystem>()) {
         if (TweenState* s = system->Lookup(index_, generation_)) system->End(*s);
@@ -289,65 +289,41 @@ void TweenSystem::StopAll() {
 namespace Tweens {
 
 TweenHandle To(ObjectHandle owner, std::function<float()> get, std::function<void(float)> set, float to, float seconds, const char* label) {
-    GameObject* o = owner.Get();
+    SceneObject* o = owner.Get();
     if (!o) return Refuse(label, owner, "the owner object does not exist");
     return o->GetWorld().GetSystem<TweenSystem>().StartFloat(label, owner, std::move(get), std::move(set), to, seconds);
 }
 
 TweenHandle ToVector(ObjectHandle owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to, float seconds, const char* label) {
-    GameObject* o = owner.Get();
+    SceneObject* o = owner.Get();
     if (!o) return Refuse(label, owner, "the owner object does not exist");
     return o->GetWorld().GetSystem<TweenSystem>().StartVector(label, owner, std::move(get), std::move(set), to, seconds);
 }
 
-// The accessors run only while the target lives (the system checks the owner first).
-TweenHandle MoveX(ObjectHandle target, float to, float seconds) {
+// One axis of the world or local position. The accessors run only while the target lives (the
+// system checks the owner first).
+namespace {
+TweenHandle MoveAxis(ObjectHandle target, bool world, float Vec3::*axis, float to, float seconds, const char* label) {
+    auto read = [target, world] { return world ? target->Position() : target->LocalPosition(); };
     return To(
-        target, [target] { return target->Position().x; },
-        [target](float x) {
-            GameObject& o = *target;
-            Vec3 p = o.Position();
-            p.x = x;
-            o.SetPosition(p);
+        target, [read, axis] { return read().*axis; },
+        [target, world, read, axis](float v) {
+            Vec3 p = read();
+            p.*axis = v;
+            if (world) {
+                target->SetPosition(p);
+            } else {
+                target->SetLocalPosition(p);
+            }
         },
-        to, seconds, "MoveX");
+        to, seconds, label);
 }
+}  // namespace
 
-TweenHandle MoveY(ObjectHandle target, float to, float seconds) {
-    return To(
-        target, [target] { return target->Position().y; },
-        [target](float y) {
-            GameObject& o = *target;
-            Vec3 p = o.Position();
-            p.y = y;
-            o.SetPosition(p);
-        },
-        to, seconds, "MoveY");
-}
-
-TweenHandle LocalMoveX(ObjectHandle target, float to, float seconds) {
-    return To(
-        target, [target] { return target->LocalPosition().x; },
-        [target](float x) {
-            GameObject& o = *target;
-            Vec3 p = o.LocalPosition();
-            p.x = x;
-            o.SetLocalPosition(p);
-        },
-        to, seconds, "LocalMoveX");
-}
-
-TweenHandle LocalMoveY(ObjectHandle target, float to, float seconds) {
-    return To(
-        target, [target] { return target->LocalPosition().y; },
-        [target](float y) {
-            GameObject& o = *target;
-            Vec3 p = o.LocalPosition();
-            p.y = y;
-            o.SetLocalPosition(p);
-        },
-        to, seconds, "LocalMoveY");
-}
+TweenHandle MoveX(ObjectHandle target, float to, float seconds) { return MoveAxis(target, true, &Vec3::x, to, seconds, "MoveX"); }
+TweenHandle MoveY(ObjectHandle target, float to, float seconds) { return MoveAxis(target, true, &Vec3::y, to, seconds, "MoveY"); }
+TweenHandle LocalMoveX(ObjectHandle target, float to, float seconds) { return MoveAxis(target, false, &Vec3::x, to, seconds, "LocalMoveX"); }
+TweenHandle LocalMoveY(ObjectHandle target, float to, float seconds) { return MoveAxis(target, false, &Vec3::y, to, seconds, "LocalMoveY"); }
 
 TweenHandle Scale(ObjectHandle target, Vec3 to, float seconds) {
     return ToVector(
@@ -360,7 +336,7 @@ TweenHandle RotateZ(ObjectHandle target, float toDegrees, float seconds) {
     return To(
         target, [target] { return target->LocalRotation().z; },
         [target](float z) {
-            GameObject& o = *target;
+            SceneObject& o = *target;
             Vec3 r = o.LocalRotation();
             r.z = z;
             o.SetLocalRotation(r);

@@ -32,7 +32,7 @@ UiRect CanvasRectOf(const Frame& f) {
 
 // The frame of `object` inside its parent's frame: a RectTransform lays out a new rect and
 // scales about its pivot point; any other object passes the parent's frame on.
-Frame ChildFrame(const Frame& parent, const GameObject& object) {
+Frame ChildFrame(const Frame& parent, const SceneObject& object) {
     const Ref<RectTransform> rt = object.GetComponent<RectTransform>();
     if (!rt) return parent;
     Frame f;
@@ -49,12 +49,12 @@ Frame ChildFrame(const Frame& parent, const GameObject& object) {
 Frame RootFrame(const Canvas& canvas) { return Frame{{1, 1}, {0, 0}, canvas.Rect()}; }
 
 // The frame of `object` found by walking up to its canvas; nullopt when it has no canvas.
-std::optional<Frame> ResolveFrame(const GameObject& object, Ref<Canvas>* canvasOut = nullptr) {
+std::optional<Frame> ResolveFrame(const SceneObject& object, Ref<Canvas>* canvasOut = nullptr) {
     if (Ref<Canvas> canvas = object.GetComponent<Canvas>()) {
         if (canvasOut) *canvasOut = canvas;
         return RootFrame(*canvas);
     }
-    const GameObject* parent = object.Parent().Get();
+    const SceneObject* parent = object.Parent().Get();
     if (!parent) return std::nullopt;
     std::optional<Frame> pf = ResolveFrame(*parent, canvasOut);
     if (!pf) return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<Frame> ResolveFrame(const GameObject& object, Ref<Canvas>* canvasO
 
 bool Contains(const UiRect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
 
-bool BlocksRays(const GameObject& object) {
+bool BlocksRays(const SceneObject& object) {
     for (const auto& c : object.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) return true;
@@ -82,7 +82,7 @@ const char* KindText(OperationKind kind) {
 
 // The first component of `target` whose type has `name` with `kind`; the wrong-kind operation
 // seen first goes to `otherKind` for messages.
-Component* FindOperationTarget(const GameObject& target, const std::string& name, OperationKind kind, const OperationInfo** op,
+Component* FindOperationTarget(const SceneObject& target, const std::string& name, OperationKind kind, const OperationInfo** op,
                                const OperationInfo** otherKind, const TypeInfo** otherType) {
     for (const auto& c : target.Components()) {
         const TypeInfo* type = c->Type() ? c->Type() : FindTypeOf(*c);
@@ -160,7 +160,7 @@ Vec2 Canvas::ScreenToCanvas(Vec2 p) const {
 }
 
 UiRect RectTransform::RectInParent() const {
-    const GameObject* parent = Object().Parent().Get();
+    const SceneObject* parent = Object().Parent().Get();
     std::optional<Frame> pf = parent ? ResolveFrame(*parent) : std::nullopt;
     const UiRect parentRect = pf ? pf->rect : UiRect{};
     return ComputeRect(parentRect, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
@@ -182,7 +182,7 @@ ScreenRect RectTransform::ScreenRectPixels() const {
 }
 
 Ref<Canvas> RectTransform::OwnerCanvas() const {
-    for (const GameObject* o = &Object(); o; o = o->Parent().Get()) {
+    for (const SceneObject* o = &Object(); o; o = o->Parent().Get()) {
         if (Ref<Canvas> canvas = o->GetComponent<Canvas>()) return canvas;
     }
     return {};
@@ -259,7 +259,7 @@ bool Button::AddBinding(ClickBinding binding, std::string& error) {
 }
 
 bool Button::IsWorldButton() const {
-    for (const GameObject* o = &Object(); o; o = o->Parent().Get()) {
+    for (const SceneObject* o = &Object(); o; o = o->Parent().Get()) {
         if (o->GetComponent<Canvas>()) return false;
     }
     return true;
@@ -336,7 +336,7 @@ std::vector<Ref<Canvas>> UiSystem::OrderedCanvases() {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& c) { return !c; }), canvases_.end());
     std::vector<Ref<Canvas>> live;
     for (const Ref<Canvas>& c : canvases_) {
-        if (c->IsActiveAndEnabled() && c->Object().Scene() != GameObject::kStaging) live.push_back(c);
+        if (c->IsActiveAndEnabled() && c->Object().Scene() != SceneObject::kStaging) live.push_back(c);
     }
     std::stable_sort(live.begin(), live.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
     return live;
@@ -346,9 +346,9 @@ void UiSystem::Collect(const Ref<Canvas>& canvas, std::vector<Element>& out) {
     struct Walker {
         const Ref<Canvas>& canvas;
         std::vector<Element>& out;
-        void Visit(const GameObject& object, const Frame& frame) {
+        void Visit(const SceneObject& object, const Frame& frame) {
             for (int i = 0; i < object.ChildCount(); ++i) {
-                const GameObject* child = object.GetChild(i).Get();
+                const SceneObject* child = object.GetChild(i).Get();
                 if (!child || !child->ActiveSelf() || child->GetComponent<Canvas>()) continue;
                 const Frame f = ChildFrame(frame, *child);
                 if (child->GetComponent<RectTransform>()) out.push_back({child->Handle(), CanvasRectOf(f), canvas});
@@ -368,7 +368,7 @@ ObjectHandle UiSystem::HitTest(Vec2 screen) {
         Collect(*c, elements);
         const Vec2 p = (*c)->ScreenToCanvas(screen);
         for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
-            const GameObject* object = e->object.Get();
+            const SceneObject* object = e->object.Get();
             if (object && Contains(e->canvasRect, p) && BlocksRays(*object)) return e->object;
         }
     }
@@ -377,7 +377,7 @@ ObjectHandle UiSystem::HitTest(Vec2 screen) {
 
 namespace {
 Ref<Button> NearestButton(ObjectHandle hit) {
-    for (const GameObject* o = hit.Get(); o; o = o->Parent().Get()) {
+    for (const SceneObject* o = hit.Get(); o; o = o->Parent().Get()) {
         for (const Ref<Button>& b : o->GetComponents<Button>()) {
             if (b->IsActiveAndEnabled()) return b;
         }
@@ -414,7 +414,7 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
         Collect(canvas, elements);
         const float scale = canvas->ScaleFactor();
         for (const Element& e : elements) {
-            const GameObject* object = e.object.Get();
+            const SceneObject* object = e.object.Get();
             if (!object) continue;
             const Vec2 topLeft = canvas->CanvasToScreen({e.canvasRect.x, e.canvasRect.y + e.canvasRect.height});
             const ScreenRect rect{topLeft.x, topLeft.y, e.canvasRect.width * scale, e.canvasRect.height * scale};
@@ -480,27 +480,21 @@ void RegisterUiTypes() {
         .Field("alignment", &Text::alignment);
 }
 
-TweenHandle AnchoredMoveX(ObjectHandle element, float to, float seconds) {
+namespace {
+TweenHandle AnchoredMove(ObjectHandle element, float Vec2::*axis, float to, float seconds, const char* label) {
     Ref<RectTransform> rect = element ? element->GetComponent<RectTransform>() : Ref<RectTransform>();
-    if (!rect) return Tweens::To({}, nullptr, nullptr, to, seconds, "AnchoredMoveX");
+    if (!rect) return Tweens::To({}, nullptr, nullptr, to, seconds, label);
     return Tweens::To(
-        element, [rect] { return rect ? rect->anchoredPosition.x : 0.0f; },
-        [rect](float v) {
-            if (rect) rect->anchoredPosition.x = v;
+        element, [rect, axis] { return rect ? rect->anchoredPosition.*axis : 0.0f; },
+        [rect, axis](float v) {
+            if (rect) rect->anchoredPosition.*axis = v;
         },
-        to, seconds, "AnchoredMoveX");
+        to, seconds, label);
 }
+}  // namespace
 
-TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds) {
-    Ref<RectTransform> rect = element ? element->GetComponent<RectTransform>() : Ref<RectTransform>();
-    if (!rect) return Tweens::To({}, nullptr, nullptr, to, seconds, "AnchoredMoveY");
-    return Tweens::To(
-        element, [rect] { return rect ? rect->anchoredPosition.y : 0.0f; },
-        [rect](float v) {
-            if (rect) rect->anchoredPosition.y = v;
-        },
-        to, seconds, "AnchoredMoveY");
-}
+TweenHandle AnchoredMoveX(ObjectHandle element, float to, float seconds) { return AnchoredMove(element, &Vec2::x, to, seconds, "AnchoredMoveX"); }
+TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds) { return AnchoredMove(element, &Vec2::y, to, seconds, "AnchoredMoveY"); }
 
 bool Image::OnValidate(std::string&) {
     if (!sprite.empty() && SpriteCache::Global().Load(sprite).missing)

@@ -22,7 +22,7 @@ std::vector<World*>& Worlds() {
 
 namespace detail {
 
-GameObject* LookupObject(uint32_t world, uint32_t index, uint32_t generation) {
+SceneObject* LookupObject(uint32_t world, uint32_t index, uint32_t generation) {
     const auto& worlds = Worlds();
     if (world == 0 || world >= worlds.size() || worlds[world] == nullptr) return nullptr;
     return worlds[world]->LookupObject(index, generation);
@@ -41,8 +41,8 @@ void DeadHandle(const char* what) {
 
 }  // namespace detail
 
-GameObject* ObjectHandle::operator->() const {
-    GameObject* target = Get();
+SceneObject* ObjectHandle::operator->() const {
+    SceneObject* target = Get();
     if (!target) detail::DeadHandle("scene object");
     return target;
 }
@@ -61,7 +61,7 @@ World::~World() {
     scheduled_.clear();
     // Objects go root by root, kept ones included, with their destroy steps.
     for (ObjectHandle root : std::vector<ObjectHandle>(roots_)) {
-        if (GameObject* o = root.Get()) DestroyNow(*o);
+        if (SceneObject* o = root.Get()) DestroyNow(*o);
     }
     DiscardStaged();
     graveyard_.clear();
@@ -70,7 +70,7 @@ World::~World() {
     Worlds()[serial_] = nullptr;
 }
 
-GameObject* World::LookupObject(uint32_t index, uint32_t generation) const {
+SceneObject* World::LookupObject(uint32_t index, uint32_t generation) const {
     if (index >= objects_.size()) return nullptr;
     const ObjectSlot& slot = objects_[index];
     return slot.generation == generation ? slot.object.get() : nullptr;
@@ -92,20 +92,20 @@ ObjectHandle World::CreateObject(std::string name, ObjectHandle parent) {
         objects_.emplace_back();
     }
     ObjectSlot& slot = objects_[index];
-    slot.object.reset(new GameObject());
-    GameObject& object = *slot.object;
+    slot.object.reset(new SceneObject());
+    SceneObject& object = *slot.object;
     object.world_ = this;
     object.id_ = {serial_, index, slot.generation};
     object.name_ = std::move(name);
     ++liveObjects_;
 
-    GameObject* parentObject = parent.Get();
+    SceneObject* parentObject = parent.Get();
     if (parentObject) {
         object.parent_ = parent;
         object.scene_ = parentObject->scene_;
         parentObject->children_.push_back(object.Handle());
     } else {
-        object.scene_ = staging_ ? GameObject::kStaging : sceneSerial_;
+        object.scene_ = staging_ ? SceneObject::kStaging : sceneSerial_;
         (staging_ ? stagedRoots_ : roots_).push_back(object.Handle());
     }
     return object.Handle();
@@ -116,7 +116,7 @@ void World::Destroy(ObjectHandle object) {
 }
 
 void World::DestroyImmediate(ObjectHandle object) {
-    if (GameObject* o = object.Get()) DestroyNow(*o);
+    if (SceneObject* o = object.Get()) DestroyNow(*o);
 }
 
 void World::Destroy(ComponentHandle component) {
@@ -135,25 +135,25 @@ void World::DestroyImmediate(ComponentHandle component) {
 }
 
 void World::KeepAcrossLoads(ObjectHandle object) {
-    GameObject* o = object.Get();
+    SceneObject* o = object.Get();
     while (o && o->parent_) o = o->parent_.Get();
     if (!o) return;
-    std::vector<GameObject*> stack{o};
+    std::vector<SceneObject*> stack{o};
     while (!stack.empty()) {
-        GameObject* top = stack.back();
+        SceneObject* top = stack.back();
         stack.pop_back();
-        top->scene_ = GameObject::kPersistent;
+        top->scene_ = SceneObject::kPersistent;
         for (const ObjectHandle& child : top->children_) {
-            if (GameObject* c = child.Get()) stack.push_back(c);
+            if (SceneObject* c = child.Get()) stack.push_back(c);
         }
     }
 }
 
-void World::DetachFromParent(GameObject& object) {
+void World::DetachFromParent(SceneObject& object) {
     auto remove = [&](std::vector<ObjectHandle>& list) {
         list.erase(std::remove(list.begin(), list.end(), object.Handle()), list.end());
     };
-    if (GameObject* parent = object.parent_.Get()) {
+    if (SceneObject* parent = object.parent_.Get()) {
         remove(parent->children_);
     } else {
         remove(roots_);
@@ -162,17 +162,17 @@ void World::DetachFromParent(GameObject& object) {
     object.parent_.Reset();
 }
 
-void World::DestroyNow(GameObject& object) {
+void World::DestroyNow(SceneObject& object) {
     if (object.destroying_) return;
     // Collect the subtree, parent before children.
-    std::vector<GameObject*> subtree{&object};
+    std::vector<SceneObject*> subtree{&object};
     for (size_t i = 0; i < subtree.size(); ++i) {
         subtree[i]->destroying_ = true;
         for (const ObjectHandle& child : subtree[i]->children_) {
-            if (GameObject* c = child.Get()) subtree.push_back(c);
+            if (SceneObject* c = child.Get()) subtree.push_back(c);
         }
     }
-    for (GameObject* o : subtree) {
+    for (SceneObject* o : subtree) {
         for (auto& c : o->components_) {
             if (c->live_) {
                 c->live_ = false;
@@ -180,7 +180,7 @@ void World::DestroyNow(GameObject& object) {
             }
         }
     }
-    for (GameObject* o : subtree) {
+    for (SceneObject* o : subtree) {
         for (auto& c : o->components_) {
             if (c->awoken_ && !c->destroyCalled_) {
                 c->destroyCalled_ = true;
@@ -201,7 +201,7 @@ void World::DestroyNow(GameObject& object) {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) ReleaseSlots(**it);
 }
 
-void World::ReleaseSlots(GameObject& object) {
+void World::ReleaseSlots(SceneObject& object) {
     for (auto& c : object.components_) {
         ComponentSlot& cs = components_[c->id_.index];
         cs.component = nullptr;
@@ -227,7 +227,7 @@ void World::DestroyComponentNow(Component& component) {
         component.OnDestroy();
     }
     component.destroying_ = true;
-    GameObject* owner = component.object_.Get();
+    SceneObject* owner = component.object_.Get();
     ComponentSlot& cs = components_[component.id_.index];
     cs.component = nullptr;
     ++cs.generation;
@@ -254,9 +254,9 @@ SlotId World::RegisterComponent(Component* component) {
     return {serial_, index, components_[index].generation};
 }
 
-void World::OnComponentAdded(GameObject& object, Component& component) {
+void World::OnComponentAdded(SceneObject& object, Component& component) {
     order_.push_back(component.Handle());
-    if (object.scene_ == GameObject::kStaging) {
+    if (object.scene_ == SceneObject::kStaging) {
         stagedComponents_.push_back(component.Handle());
         return;
     }
@@ -277,13 +277,13 @@ void World::RunCreation(Component& component) {
     }
 }
 
-void World::Activate(GameObject& object) {
+void World::Activate(SceneObject& object) {
     // The subtree's objects that are now active in the hierarchy get creation / enable steps.
     std::vector<ObjectHandle> stack{object.Handle()};
     while (!stack.empty()) {
-        GameObject* o = stack.back().Get();
+        SceneObject* o = stack.back().Get();
         stack.pop_back();
-        if (!o || !o->activeSelf_ || o->scene_ == GameObject::kStaging) continue;
+        if (!o || !o->activeSelf_ || o->scene_ == SceneObject::kStaging) continue;
         std::vector<ComponentHandle> handles;
         for (auto& c : o->components_) handles.push_back(c->Handle());
         for (const ComponentHandle& h : handles) {
@@ -293,10 +293,10 @@ void World::Activate(GameObject& object) {
     }
 }
 
-void World::Deactivate(GameObject& object) {
+void World::Deactivate(SceneObject& object) {
     std::vector<ObjectHandle> stack{object.Handle()};
     while (!stack.empty()) {
-        GameObject* o = stack.back().Get();
+        SceneObject* o = stack.back().Get();
         stack.pop_back();
         if (!o) continue;
         for (auto& c : o->components_) {
@@ -306,7 +306,7 @@ void World::Deactivate(GameObject& object) {
             }
         }
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
-            if (GameObject* child = it->Get(); child && child->activeSelf_) stack.push_back(*it);
+            if (SceneObject* child = it->Get(); child && child->activeSelf_) stack.push_back(*it);
         }
     }
 }
@@ -316,7 +316,7 @@ ObjectHandle World::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (const ObjectHandle& root : roots_) {
-        GameObject* o = root.Get();
+        SceneObject* o = root.Get();
         if (!o || o->destroying_ || o->name_ != first) continue;
         if (slash == std::string_view::npos) return root;
         if (ObjectHandle found = o->Find(path.substr(slash + 1))) return found;
@@ -327,7 +327,7 @@ ObjectHandle World::Find(std::string_view path) const {
 ObjectHandle World::FindWithTag(std::string_view tag) const {
     std::vector<ObjectHandle> stack(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
-        GameObject* o = stack.back().Get();
+        SceneObject* o = stack.back().Get();
         stack.pop_back();
         if (!o || o->destroying_) continue;
         if (o->tag_ == tag && o->ActiveInHierarchy()) return o->Handle();
@@ -377,12 +377,12 @@ void World::SweepRoots() {
 void World::DiscardStaged() {
     // Staged objects never had creation steps, so they go without destroy steps.
     for (const ObjectHandle& root : std::vector<ObjectHandle>(stagedRoots_)) {
-        GameObject* o = root.Get();
+        SceneObject* o = root.Get();
         if (!o) continue;
-        std::vector<GameObject*> subtree{o};
+        std::vector<SceneObject*> subtree{o};
         for (size_t i = 0; i < subtree.size(); ++i) {
             for (const ObjectHandle& child : subtree[i]->children_) {
-                if (GameObject* c = child.Get()) subtree.push_back(c);
+                if (SceneObject* c = child.Get()) subtree.push_back(c);
             }
         }
         for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) ReleaseSlots(**it);
@@ -409,8 +409,8 @@ bool World::ServeSceneLoad(const std::string& name) {
     }
     // The old scene goes whole, then the new scene's objects take their place.
     for (ObjectHandle root : std::vector<ObjectHandle>(roots_)) {
-        GameObject* o = root.Get();
-        if (o && o->scene_ != GameObject::kPersistent) DestroyNow(*o);
+        SceneObject* o = root.Get();
+        if (o && o->scene_ != SceneObject::kPersistent) DestroyNow(*o);
     }
     ++sceneSerial_;
     currentScene_ = name;
@@ -419,16 +419,16 @@ bool World::ServeSceneLoad(const std::string& name) {
     std::vector<ComponentHandle> newComponents;
     newComponents.swap(stagedComponents_);
     for (const ObjectHandle& root : newRoots) {
-        GameObject* o = root.Get();
+        SceneObject* o = root.Get();
         if (!o) continue;
         roots_.push_back(root);
-        std::vector<GameObject*> stack{o};
+        std::vector<SceneObject*> stack{o};
         while (!stack.empty()) {
-            GameObject* top = stack.back();
+            SceneObject* top = stack.back();
             stack.pop_back();
             top->scene_ = sceneSerial_;
             for (const ObjectHandle& child : top->children_) {
-                if (GameObject* c = child.Get()) stack.push_back(c);
+                if (SceneObject* c = child.Get()) stack.push_back(c);
             }
         }
     }
@@ -581,7 +581,7 @@ void World::EndOfFrame() {
     std::vector<ObjectHandle> objects;
     objects.swap(pendingObjects_);
     for (const ObjectHandle& h : objects) {
-        if (GameObject* o = h.Get()) DestroyNow(*o);
+        if (SceneObject* o = h.Get()) DestroyNow(*o);
     }
     if (hasPendingScene_) {
         hasPendingScene_ = false;
@@ -613,13 +613,13 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> ha
 // ---------------------------------------------------------------------------------------------
 // Component
 
-GameObject& Component::Object() const { return *object_; }
+SceneObject& Component::Object() const { return *object_; }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (destroying_ || !awoken_) return;
-    GameObject* o = object_.Get();
+    SceneObject* o = object_.Get();
     const bool shouldBeLive = enabled && o && o->ActiveInHierarchy();
     if (shouldBeLive && !live_) {
         live_ = true;
@@ -680,12 +680,12 @@ void Component::Invoke(std::string_view operation, float delay) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// GameObject
+// SceneObject
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-    const GameObject* o = this;
+bool SceneObject::ActiveInHierarchy() const {
+    const SceneObject* o = this;
     while (o) {
         if (!o->activeSelf_) return false;
         o = o->parent_.Get();
@@ -693,9 +693,9 @@ bool GameObject::ActiveInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool active) {
+void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    const GameObject* parent = parent_.Get();
+    const SceneObject* parent = parent_.Get();
     const bool parentActive = !parent || parent->ActiveInHierarchy();
     activeSelf_ = active;
     if (!parentActive || scene_ == kStaging) return;
@@ -706,10 +706,10 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-void GameObject::SetParent(ObjectHandle parent, bool keepWorld) {
-    GameObject* newParent = parent.Get();
+void SceneObject::SetParent(ObjectHandle parent, bool keepWorld) {
+    SceneObject* newParent = parent.Get();
     if (newParent == this) return;
-    for (GameObject* p = newParent; p; p = p->parent_.Get()) {
+    for (SceneObject* p = newParent; p; p = p->parent_.Get()) {
         assert(p != this && "an object cannot become a child of its own descendant");
         if (p == this) return;
     }
@@ -735,7 +735,7 @@ void GameObject::SetParent(ObjectHandle parent, bool keepWorld) {
     CollectEnabledChange(wasActive);
 }
 
-void GameObject::CollectEnabledChange(bool wasActive) {
+void SceneObject::CollectEnabledChange(bool wasActive) {
     const bool isActive = ActiveInHierarchy();
     if (wasActive == isActive || scene_ == kStaging) return;
     if (isActive) {
@@ -745,19 +745,19 @@ void GameObject::CollectEnabledChange(bool wasActive) {
     }
 }
 
-ObjectHandle GameObject::GetChild(int index) const {
+ObjectHandle SceneObject::GetChild(int index) const {
     if (index < 0 || index >= static_cast<int>(children_.size())) return {};
     return children_[static_cast<size_t>(index)];
 }
 
-ObjectHandle GameObject::Find(std::string_view path) const {
-    const GameObject* current = this;
+ObjectHandle SceneObject::Find(std::string_view path) const {
+    const SceneObject* current = this;
     while (!path.empty()) {
         const size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
-        const GameObject* next = nullptr;
+        const SceneObject* next = nullptr;
         for (const ObjectHandle& child : current->children_) {
-            const GameObject* c = child.Get();
+            const SceneObject* c = child.Get();
             if (c && !c->destroying_ && c->name_ == name) {
                 next = c;
                 break;
@@ -770,27 +770,27 @@ ObjectHandle GameObject::Find(std::string_view path) const {
     return current == this ? ObjectHandle{} : current->Handle();
 }
 
-std::string GameObject::Path() const {
+std::string SceneObject::Path() const {
     std::string path = name_;
-    for (const GameObject* p = parent_.Get(); p; p = p->parent_.Get()) path = p->name_ + "/" + path;
+    for (const SceneObject* p = parent_.Get(); p; p = p->parent_.Get()) path = p->name_ + "/" + path;
     return path;
 }
 
-float GameObject::RotationZ() const {
+float SceneObject::RotationZ() const {
     float angle = localRotation_.z;
-    for (const GameObject* p = parent_.Get(); p; p = p->parent_.Get()) angle += p->localRotation_.z;
+    for (const SceneObject* p = parent_.Get(); p; p = p->parent_.Get()) angle += p->localRotation_.z;
     return angle;
 }
 
-Vec3 GameObject::LossyScale() const {
+Vec3 SceneObject::LossyScale() const {
     Vec3 scale = localScale_;
-    for (const GameObject* p = parent_.Get(); p; p = p->parent_.Get()) scale = engine::Scale(scale, p->localScale_);
+    for (const SceneObject* p = parent_.Get(); p; p = p->parent_.Get()) scale = engine::Scale(scale, p->localScale_);
     return scale;
 }
 
-Vec3 GameObject::TransformPoint(Vec3 local) const {
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
     Vec3 p = local;
-    for (const GameObject* o = this; o; o = o->parent_.Get()) {
+    for (const SceneObject* o = this; o; o = o->parent_.Get()) {
         const Vec3 s = engine::Scale(p, o->localScale_);
         const float r = o->localRotation_.z * kDegToRad;
         const float c = std::cos(r), sn = std::sin(r);
@@ -799,13 +799,13 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
     return p;
 }
 
-Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
     // Undo the chain from the root down to this object.
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = this; o; o = o->parent_.Get()) chain.push_back(o);
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* o = this; o; o = o->parent_.Get()) chain.push_back(o);
     Vec3 p = world;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const GameObject* o = *it;
+        const SceneObject* o = *it;
         const Vec3 d = p - o->localPosition_;
         const float r = -o->localRotation_.z * kDegToRad;
         const float c = std::cos(r), sn = std::sin(r);
@@ -816,17 +816,17 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
     return p;
 }
 
-Vec3 GameObject::Position() const {
-    const GameObject* parent = parent_.Get();
+Vec3 SceneObject::Position() const {
+    const SceneObject* parent = parent_.Get();
     return parent ? parent->TransformPoint(localPosition_) : localPosition_;
 }
 
-void GameObject::SetPosition(Vec3 world) {
-    const GameObject* parent = parent_.Get();
+void SceneObject::SetPosition(Vec3 world) {
+    const SceneObject* parent = parent_.Get();
     localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component || destroying_) return nullptr;
     Component& c = *component;
     c.world_ = world_;

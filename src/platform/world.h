@@ -117,18 +117,18 @@ public:
     uint32_t Serial() const { return serial_; }
 
     // Called by engine internals and tests.
-    GameObject* LookupObject(uint32_t index, uint32_t generation) const;
+    SceneObject* LookupObject(uint32_t index, uint32_t generation) const;
     Component* LookupComponent(uint32_t index, uint32_t generation) const;
     // While staging, created objects belong to no scene and get no creation steps.
     bool Staging() const { return staging_; }
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Component;
     friend struct WaitAwaiter;
 
     struct ObjectSlot {
-        std::unique_ptr<GameObject> object;
+        std::unique_ptr<SceneObject> object;
         uint32_t generation = 1;
     };
     struct ComponentSlot {
@@ -145,14 +145,14 @@ private:
     };
 
     SlotId RegisterComponent(Component* component);
-    void OnComponentAdded(GameObject& object, Component& component);
+    void OnComponentAdded(SceneObject& object, Component& component);
     void RunCreation(Component& component);
-    void Activate(GameObject& object);
-    void Deactivate(GameObject& object);
-    void DestroyNow(GameObject& object);
+    void Activate(SceneObject& object);
+    void Deactivate(SceneObject& object);
+    void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
-    void ReleaseSlots(GameObject& object);
-    void DetachFromParent(GameObject& object);
+    void ReleaseSlots(SceneObject& object);
+    void DetachFromParent(SceneObject& object);
 
     void RunPhase(Phase phase);
     void RunStartSteps();
@@ -175,7 +175,7 @@ private:
     bool rootsToSweep_ = false;
     std::vector<ComponentHandle> order_;  // components in creation order
     size_t liveObjects_ = 0;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<ObjectHandle> pendingObjects_;
     std::vector<ComponentHandle> pendingComponents_;
@@ -212,7 +212,7 @@ std::vector<Ref<T>> World::FindComponents() const {
     std::vector<Ref<T>> out;
     for (const ComponentHandle& h : order_) {
         Component* c = h.Get();
-        if (c && !c->destroying_ && dynamic_cast<T*>(c) && c->Object().Scene() != GameObject::kStaging) {
+        if (c && !c->destroying_ && dynamic_cast<T*>(c) && c->Object().Scene() != SceneObject::kStaging) {
             out.push_back(Ref<T>::FromHandle(h));
         }
     }
@@ -223,7 +223,7 @@ template <class T>
 Ref<T> World::FindComponent() const {
     for (const ComponentHandle& h : order_) {
         Component* c = h.Get();
-        if (c && !c->destroying_ && dynamic_cast<T*>(c) && c->Object().Scene() != GameObject::kStaging) {
+        if (c && !c->destroying_ && dynamic_cast<T*>(c) && c->Object().Scene() != SceneObject::kStaging) {
             return Ref<T>::FromHandle(h);
         }
     }

@@ -24,11 +24,11 @@ constexpr int kLoop = 2;
 constexpr int kClick = 0;
 
 void SetActive(const engine::ObjectHandle& object, bool active) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+    if (engine::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
 bool ActiveInScene(const engine::ObjectHandle& object) {
-    const engine::GameObject* o = object.Get();
+    const engine::SceneObject* o = object.Get();
     return o && o->ActiveInHierarchy();
 }
 
@@ -69,7 +69,7 @@ void Sounds::Update() {
 
     const std::string& scene = world.CurrentSceneName();
     SetActive(Child, scene != "LoadingScene");
-    if (engine::GameObject* button = SettingsBtn.Get()) {
+    if (engine::SceneObject* button = SettingsBtn.Get()) {
         if (auto rect = button->GetComponent<engine::RectTransform>()) {
             rect->anchoredPosition = scene == "MainMenu" ? engine::Vec2{50, -150} : engine::Vec2{50, -50};
         }
@@ -201,7 +201,7 @@ void Sounds::PopUpOFF() {
 void Sounds::HomeBtn(engine::ObjectHandle next) {
     PopUpOFF();
     SetActive(SettingsBtn, false);
-    engine::GameObject* target = next.Get();
+    engine::SceneObject* target = next.Get();
     if (!target) return;
     if (auto advance = target->GetComponent<GoToNextSceneScript>()) advance->GoToNextScene();
 }

@@ -18,7 +18,7 @@ constexpr float kSheetAwayX = 17.0f;  // where the outer sheet leaves to
 constexpr float kLowY = -2.7f;        // the cut piece drops to here; the next button rises to here
 
 void SetActive(const engine::ObjectHandle& object, bool active) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+    if (engine::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
 const engine::ObjectHandle& At(const std::vector<engine::ObjectHandle>& list, size_t index) {
@@ -99,7 +99,7 @@ void JoggerManager::AnimationComplete() {
 }
 
 engine::Ref<engine::Animator> JoggerManager::Player() const {
-    const engine::GameObject* o = AnimatorObject.Get();
+    const engine::SceneObject* o = AnimatorObject.Get();
     return o ? o->GetComponent<engine::Animator>() : engine::Ref<engine::Animator>();
 }
 
@@ -111,8 +111,8 @@ void JoggerManager::PlayFrozen(const char* state) {
 }
 
 void JoggerManager::ShowIndicatorAbove(const engine::ObjectHandle& item) {
-    engine::GameObject* indicator = Indicator.Get();
-    const engine::GameObject* target = item.Get();
+    engine::SceneObject* indicator = Indicator.Get();
+    const engine::SceneObject* target = item.Get();
     if (!indicator || !target) return;
     indicator->SetPosition({kWorkX, target->Position().y + kHintAbove, 0});
     indicator->SetActive(true);
@@ -135,7 +135,7 @@ void JoggerManager::FinishHandOver() {
     for (const engine::ObjectHandle& item : ItemToHid) SetActive(item, false);
     // From now on the outlines are drawn whole, whatever masks are left on them.
     for (size_t i = 0; i < 2; ++i) {
-        const engine::GameObject* trace = At(Traces, i).Get();
+        const engine::SceneObject* trace = At(Traces, i).Get();
         if (!trace) continue;
         if (auto sprite = trace->GetComponent<engine::SpriteRenderer>()) sprite->maskInteraction = engine::MaskInteraction::None;
     }

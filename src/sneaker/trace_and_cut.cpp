@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {
-    const engine::GameObject* o = object.Get();
+    const engine::SceneObject* o = object.Get();
     return o ? o->GetComponent<engine::Collider2D>() : engine::Ref<engine::Collider2D>();
 }
 
@@ -21,7 +21,7 @@ void Press(engine::World& world, const TraceAndCutFrame& frame) {
     const engine::RaycastHit2D hit = engine::Physics2D::RayCast(world, {at.x, at.y}, {forward.x, forward.y}, 10.0f);
     engine::Component* collider = hit.collider.Get();
     if (!collider) return;
-    const engine::GameObject& object = collider->Object();
+    const engine::SceneObject& object = collider->Object();
     // Removing the collider makes each start object answer one press only.
     if (object.CompareTag(kTracingStartTag)) {
         world.Destroy(hit.collider);
@@ -33,7 +33,7 @@ void Press(engine::World& world, const TraceAndCutFrame& frame) {
 }
 
 void Hold(engine::World& world, const TraceAndCutFrame& frame) {
-    if (engine::GameObject* indicator = frame.indicator.Get()) indicator->SetActive(false);
+    if (engine::SceneObject* indicator = frame.indicator.Get()) indicator->SetActive(false);
     if (frame.animator) frame.animator->SetEnabled(true);
     // Paused (the settings panel is open): the clip holds still, so no loop sound either.
     if (world.TimeScale() == 0) return;

@@ -398,7 +398,7 @@ TEST_F(MobAds, RewardedCallbacksRunOnTheMainThreadAfterTheDrain) {
 TEST_F(MobAds, ASecondWrapperDestroysItselfAtOnceAndTheFirstKeepsItsState) {
     auto first = Ready();
     EXPECT_EQ(MobAdsNetwork::instance, first);
-    EXPECT_EQ(first->Object().Scene(), engine::GameObject::kPersistent);
+    EXPECT_EQ(first->Object().Scene(), engine::SceneObject::kPersistent);
     const auto banner = MobAdsNetwork::CurrentBanner();
     net->ClearCalls();
     auto copyObject = w->CreateObject("AdsNetwork");

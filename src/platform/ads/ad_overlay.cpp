@@ -38,11 +38,11 @@ Ref<Text> AddText(ObjectHandle object, const std::string& text, int size, Color 
 }
 
 void SetActive(const ObjectHandle& object, bool active) {
-    if (GameObject* o = object.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
+    if (SceneObject* o = object.Get(); o && o->ActiveSelf() != active) o->SetActive(active);
 }
 
 bool Active(const ObjectHandle& object) {
-    const GameObject* o = object.Get();
+    const SceneObject* o = object.Get();
     return o && o->ActiveInHierarchy();
 }
 
