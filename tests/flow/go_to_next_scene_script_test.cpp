@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "services/sounds.h"
 #include "support/recording_audio.h"
+#include "support/sound_rig.h"
 #include "support/test_world.h"
 
 using game::GoToNextSceneScript;
@@ -34,21 +35,10 @@ using RecordingDevice = testing_support::RecordingAudioDevice;
 // and a registered "LoadingScene" that counts how often it opens.
 struct Stage {
     Stage() {
-        w->App().SetNetworkReachable(false);  // no ad wrapper in these scenes
-        auto device = std::make_unique<RecordingDevice>(&w.world);
-        audio = device.get();
-        w->GetSystem<engine::AudioSystem>().SetDevice(std::move(device));
-
-        auto sounds = w->CreateObject("Sounds");
-        for (int i = 0; i < 3; ++i) sounds->AddComponent<engine::AudioSource>()->playOnAwake = false;
-        settingsBtn = w->CreateObject("SettingsBtn", sounds);
-        auto manager = sounds->AddComponent<Sounds>();
-        manager->SettingsBtn = settingsBtn;
-        auto& clips = engine::AudioClipCache::Global();
-        for (const char* name : {"effect_00_click", "effect_01_cutting_loop", "effect_02_success", "effect_03_tracing_loop", "effect_04_stitch"}) {
-            manager->Soundslist.push_back(clips.Load(std::string("sounds/") + name + ".ogg"));
-        }
-        effects = sounds->GetComponents<engine::AudioSource>()[1];
+        rig = std::make_unique<testing_support::SoundRig<RecordingDevice>>(w.world);
+        audio = rig->device;
+        settingsBtn = rig->settingsBtn;
+        effects = rig->effects;
 
         fader = w->CreateObject("Fader")->AddComponent<ScreenFader>();
         w->RegisterScene("LoadingScene", [this](engine::World& world, std::string&) {
@@ -78,6 +68,7 @@ struct Stage {
     }
 
     TestWorld w;
+    std::unique_ptr<testing_support::SoundRig<RecordingDevice>> rig;
     RecordingDevice* audio = nullptr;
     engine::Ref<engine::AudioSource> effects;
     engine::ObjectHandle settingsBtn;

@@ -18,6 +18,7 @@
 #include "platform/sprite.h"
 #include "services/sounds.h"
 #include "support/recording_audio.h"
+#include "support/sound_rig.h"
 #include "support/test_world.h"
 
 using game::GoToNextSceneScript;
@@ -71,26 +72,11 @@ public:
 class Station : public ::testing::Test {
 protected:
     void SetUp() override {
-        w->App().SetNetworkReachable(false);  // no ad wrapper here
-        auto device = std::make_unique<RecordingDevice>(&w.world);
-        audio = device.get();
-        w->GetSystem<engine::AudioSystem>().SetDevice(std::move(device));
-
-        auto sounds = w->CreateObject("Sounds");
-        for (int i = 0; i < 3; ++i) sounds->AddComponent<engine::AudioSource>()->playOnAwake = false;
-        settingsBtn = w->CreateObject("SettingsBtn", sounds);
-        auto manager = sounds->AddComponent<Sounds>();
-        manager->SettingsBtn = settingsBtn;
-        auto& clips = engine::AudioClipCache::Global();
-        for (int i = 0; i < 17; ++i) {
-            manager->CheerUps.push_back(clips.Load("sounds/cheer_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".ogg"));
-        }
-        for (const char* name : {"effect_00_click", "effect_01_cutting_loop", "effect_02_success", "effect_03_tracing_loop", "effect_04_stitch"}) {
-            manager->Soundslist.push_back(clips.Load(std::string("sounds/") + name + ".ogg"));
-        }
-        const auto channels = sounds->GetComponents<engine::AudioSource>();
-        voice = channels[0];
-        effects = channels[1];
+        rig = std::make_unique<testing_support::SoundRig<RecordingDevice>>(w.world);
+        audio = rig->device;
+        settingsBtn = rig->settingsBtn;
+        voice = rig->voice;
+        effects = rig->effects;
 
         w->RegisterScene("LoadingScene", [](engine::World& world, std::string&) {
             world.CreateObject("LoadingScreen");
@@ -126,6 +112,7 @@ protected:
     }
 
     TestWorld w;
+    std::unique_ptr<testing_support::SoundRig<RecordingDevice>> rig;
     RecordingDevice* audio = nullptr;
     engine::Ref<engine::AudioSource> voice, effects;
     engine::ObjectHandle settingsBtn;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/recording_audio.h"
+#include "support/sound_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace sneaker_testing {
 // The recording device, counting starts the way these tests ask.
 class JournalDevice final : public testing_support::RecordingAudioDevice {
 public:
+    using RecordingAudioDevice::RecordingAudioDevice;
     int Starts(const std::string& path) const { return Plays(path); }
     // Starts of cheer clips numbered first..last (inclusive).
     int CheerStarts(int first, int last) const {
@@ -30,38 +32,13 @@ public:
         for (int i = first; i <= last; ++i) n += Starts(CheerPath(i));
         return n;
     }
-    static std::string CheerPath(int i) {
-        return std::string("sounds/cheer_") + (i < 10 ? "0" : "") + std::to_string(i) + ".ogg";
-    }
+    static std::string CheerPath(int i) { return testing_support::SoundRig<>::CheerPath(i); }
 };
 
 inline const std::string kTracingLoop = "sounds/effect_03_tracing_loop.ogg";
 inline const std::string kCuttingLoop = "sounds/effect_01_cutting_loop.ogg";
 
-// A sound manager as the first scene holds it: voice, effects and loop channels and the clips.
-struct SoundRig {
-    explicit SoundRig(engine::World& world) {
-        world.App().SetNetworkReachable(false);  // no ad wrapper here
-        auto owned = std::make_unique<JournalDevice>();
-        device = owned.get();
-        world.GetSystem<engine::AudioSystem>().SetDevice(std::move(owned));
-        auto root = world.CreateObject("Sounds");
-        for (int i = 0; i < 3; ++i) root->AddComponent<engine::AudioSource>()->playOnAwake = false;
-        sounds = root->AddComponent<game::Sounds>();
-        auto& clips = engine::AudioClipCache::Global();
-        for (const char* name : {"effect_00_click", "effect_01_cutting_loop", "effect_02_success", "effect_03_tracing_loop", "effect_04_stitch"}) {
-            sounds->Soundslist.push_back(clips.Load(std::string("sounds/") + name + ".ogg"));
-        }
-        for (int i = 0; i <= 16; ++i) sounds->CheerUps.push_back(clips.Load(JournalDevice::CheerPath(i)));
-        effects = root->GetComponents<engine::AudioSource>()[1];
-    }
-    // Whether the effects channel is playing the clip at `path`.
-    bool EffectPlaying(const std::string& path) const { return effects->IsPlaying() && effects->clip.path == path; }
-
-    JournalDevice* device = nullptr;
-    engine::Ref<game::Sounds> sounds;
-    engine::Ref<engine::AudioSource> effects;
-};
+using SoundRig = testing_support::SoundRig<JournalDevice>;
 
 // A clip from inline data text; fails the test on a refusal.
 inline std::shared_ptr<const engine::AnimationClip> ClipFromText(const std::string& text, const std::string& name = "inline.clip") {
