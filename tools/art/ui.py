@@ -112,18 +112,24 @@ def sym_music_off(col, bg):
     b += line(-26, -28, 28, 26, col, 7)
     return b
 
-def next_pill():
-    Wd, Ht = 220, 100
-    base, dark, ddark, light = SCHEMES["orange"]
-    x, y, w, h = 6, 8, 208, 80
+def pill(scheme, x, y, w, h):
+    """The body of a wide pressable button: lip, face, gloss and outline."""
+    base, dark, ddark, light = SCHEMES[scheme]
     r = h/2
     b = ""
     b += rect(x, y+LIP, w, h, r, ddark, OUT, SW_UI)
     b += rect(x, y, w, h, r, dark)
     b += rect(x, y, w, h-6, r-3, base)
+    return b
+
+def next_pill():
+    Wd, Ht = 220, 100
+    base, dark, ddark, light = SCHEMES["orange"]
+    x, y, w, h = 6, 8, 208, 80
+    b = pill("orange", x, y, w, h)
     b += P(f"M {x+24} {y+18} C {x+40} {y+9} {x+80} {y+8} {x+120} {y+9}", "none", light, 6)
     b += circle(x+140, y+10, 3, light)
-    b += rect(x, y, w, h, r, "none", OUT, SW_UI)
+    b += rect(x, y, w, h, h/2, "none", OUT, SW_UI)
     arrow = "M -30 -7 L 4 -7 L 4 -22 L 32 0 L 4 22 L 4 7 L -30 7 Z"
     b += g(P(arrow, ddark, ddark, 8), f"translate({Wd/2} {y+h/2+3.5})", 0.55)
     b += g(P(arrow, "#FFFFFF", "#FFFFFF", 8), f"translate({Wd/2} {y+h/2})")
@@ -131,16 +137,12 @@ def next_pill():
 
 def label_pill(name, scheme, Wd, Ht):
     """A wide pressable button with room for a label (the game draws the text)."""
-    base, dark, ddark, light = SCHEMES[scheme]
+    light = SCHEMES[scheme][3]
     x, y, w, h = 6, 6, Wd - 12, Ht - 12 - LIP
-    r = h/2
-    b = ""
-    b += rect(x, y+LIP, w, h, r, ddark, OUT, SW_UI)
-    b += rect(x, y, w, h, r, dark)
-    b += rect(x, y, w, h-6, r-3, base)
+    b = pill(scheme, x, y, w, h)
     b += P(f"M {x+24} {y+16} C {x+40} {y+8} {x+90} {y+7} {x+150} {y+8}", "none", light, 6)
     b += circle(x+170, y+9, 3, light)
-    b += rect(x, y, w, h, r, "none", OUT, SW_UI)
+    b += rect(x, y, w, h, h/2, "none", OUT, SW_UI)
     write(name, doc(0, 0, Wd, Ht, b))
 
 def panel():
