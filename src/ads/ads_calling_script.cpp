@@ -1,6 +1,8 @@
 // AdsCallingScript: the ad diagnostic page. See ads_calling_script.h.
 #include "ads/ads_calling_script.h"
 
+#include "platform/reflection.h"
+
 #include <string>
 
 #include "ads/mob_ads_network.h"
@@ -58,6 +60,22 @@ void AdsCallingScript::RewardSuccessfull() {
 void AdsCallingScript::RewardFailed() {
     ++fails;
     Write(failCOunt, fails);
+}
+
+void RegisterAdsCallingScript() {
+    engine::TypeRegistry::Global()
+        .Add<AdsCallingScript>("AdsCallingScript")
+        .Field("success", &AdsCallingScript::success)
+        .Field("fails", &AdsCallingScript::fails)
+        .Field("successCount", &AdsCallingScript::successCount)
+        .Field("failCOunt", &AdsCallingScript::failCOunt)
+        .Operation("InitializeAds", &AdsCallingScript::InitializeAds)
+        .Operation("ShowIntersitial", &AdsCallingScript::ShowIntersitial)
+        .Operation("ShowBanner", &AdsCallingScript::ShowBanner)
+        .Operation("HideBanner", &AdsCallingScript::HideBanner)
+        .Operation("ShowRewardedAd", &AdsCallingScript::ShowRewardedAd)
+        .Operation("RewardSuccessfull", &AdsCallingScript::RewardSuccessfull)
+        .Operation("RewardFailed", &AdsCallingScript::RewardFailed);
 }
 
 }  // namespace game

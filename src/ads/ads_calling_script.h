@@ -30,4 +30,7 @@ public:
     void RewardFailed();
 };
 
+// Registers "AdsCallingScript" with the reflection registry: its scene fields and bindable operations.
+void RegisterAdsCallingScript();
+
 }  // namespace game

@@ -307,7 +307,7 @@ void MobAdsNetwork::OnSuccess(const AdEventArgs&) { RunOutcome(true); }
 
 // --- Registration ---------------------------------------------------------------------------
 
-void RegisterMobAdsNetworkTypes() {
+void RegisterMobAdsNetwork() {
     engine::TypeRegistry::Global()
         .Add<MobAdsNetwork>("MobAdsNetwork")
         .Field("BannerID", &MobAdsNetwork::BannerID)

@@ -113,7 +113,7 @@ private:
     static Attached<engine::ads::RewardedAd, 6> rewardedAd;
 };
 
-// Registers MobAdsNetwork with the reflection registry.
-void RegisterMobAdsNetworkTypes();
+// Registers "MobAdsNetwork" with the reflection registry: its scene fields and bindable operations.
+void RegisterMobAdsNetwork();
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // See my_rewarded_video.h.
 #include "ads/my_rewarded_video.h"
 
+#include "platform/reflection.h"
+
 #include "ads/mob_ads_network.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -111,6 +113,20 @@ void MyRewardedVideo::OKBtn() {
     SetActive(PopUp, false);
     Sounds::ShowSettingsButton(true);
     Click();
+}
+
+void RegisterMyRewardedVideo() {
+    engine::TypeRegistry::Global()
+        .Add<MyRewardedVideo>("MyRewardedVideo")
+        .Field("rewardedvideobutns", &MyRewardedVideo::rewardedvideobutns)
+        .Field("PopUp", &MyRewardedVideo::PopUp)
+        .Field("RewardedAdPopUp", &MyRewardedVideo::RewardedAdPopUp)
+        .Operation("GetButtonIndex", &MyRewardedVideo::GetButtonIndex)
+        .Operation("ShowRewardedAd", &MyRewardedVideo::ShowRewardedAd)
+        .Operation("Cancel", &MyRewardedVideo::Cancel)
+        .Operation("OKBtn", &MyRewardedVideo::OKBtn)
+        .Operation("RewardSuccessfull", &MyRewardedVideo::RewardSuccessfull)
+        .Operation("RewardFailed", &MyRewardedVideo::RewardFailed);
 }
 
 }  // namespace game

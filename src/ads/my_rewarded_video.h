@@ -53,4 +53,7 @@ private:
     int val = 0;
 };
 
+// Registers "MyRewardedVideo" with the reflection registry: its scene fields and bindable operations.
+void RegisterMyRewardedVideo();
+
 }  // namespace game

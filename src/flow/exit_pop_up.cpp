@@ -4,6 +4,8 @@
 // application services (quit).
 #include "flow/exit_pop_up.h"
 
+#include "platform/reflection.h"
+
 #include "flow/main_menu.h"
 #include "platform/log.h"
 #include "services/sounds.h"
@@ -64,6 +66,16 @@ void ExitPopUp::NoButton() {
     SetActive(ExitPopBg, false);
     SetActive(blackTexture, false);
     for (const engine::ObjectHandle& button : arrayOfButtonsToHide) SetActive(button, true);
+}
+
+void RegisterExitPopUp() {
+    engine::TypeRegistry::Global()
+        .Add<ExitPopUp>("ExitPopUp")
+        .Field("ExitPopBg", &ExitPopUp::ExitPopBg)
+        .Field("blackTexture", &ExitPopUp::blackTexture)
+        .Field("arrayOfButtonsToHide", &ExitPopUp::arrayOfButtonsToHide)
+        .Operation("YesButton", &ExitPopUp::YesButton)
+        .Operation("NoButton", &ExitPopUp::NoButton);
 }
 
 }  // namespace game

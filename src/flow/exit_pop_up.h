@@ -23,4 +23,7 @@ public:
     void NoButton();
 };
 
+// Registers "ExitPopUp" with the reflection registry: its scene fields and bindable operations.
+void RegisterExitPopUp();
+
 }  // namespace game

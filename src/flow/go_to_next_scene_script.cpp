@@ -5,6 +5,8 @@
 // (silently, and with the default 0.8 s real-time wait).
 #include "flow/go_to_next_scene_script.h"
 
+#include "platform/reflection.h"
+
 #include "flow/loading_scene.h"
 #include "flow/screen_fader.h"
 #include "platform/ui.h"
@@ -49,6 +51,16 @@ engine::Sequence GoToNextSceneScript::NextScene() {
     }
     co_await engine::WaitReal(fadeWait);
     LoadingScene::LoadScene(GetWorld(), sceneNumber, showAdNext);
+}
+
+void RegisterGoToNextSceneScript() {
+    engine::TypeRegistry::Global()
+        .Add<GoToNextSceneScript>("GoToNextSceneScript")
+        .Field("sceneNumber", &GoToNextSceneScript::sceneNumber)
+        .Field("showAdNext", &GoToNextSceneScript::showAdNext)
+        .Field("Sound", &GoToNextSceneScript::Sound)
+        .Operation("GoToNextScene", &GoToNextSceneScript::GoToNextScene)
+        .Operation("SettingOff", &GoToNextSceneScript::SettingOff);
 }
 
 }  // namespace game

@@ -23,4 +23,7 @@ private:
     engine::Sequence NextScene();
 };
 
+// Registers "GoToNextSceneScript" with the reflection registry: its scene fields and bindable operations.
+void RegisterGoToNextSceneScript();
+
 }  // namespace game

@@ -5,6 +5,8 @@
 // missing sound manager, ad wrapper or fader is skipped silently.
 #include "flow/loading_scene.h"
 
+#include "platform/reflection.h"
+
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -100,6 +102,16 @@ void LoadingScene::rotateball() {
     // Each turn continues from where the last ended, so the ball keeps spinning clockwise.
     const float from = Ball->LocalRotation().z;
     engine::Tweens::RotateZ(Ball, from - 360.0f, kBallTurnSeconds).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopMode::Continue);
+}
+
+void RegisterLoadingScene() {
+    engine::TypeRegistry::Global()
+        .Add<LoadingScene>("LoadingScene")
+        .Field("Loading", &LoadingScene::Loading)
+        .Field("LoadingAD", &LoadingScene::LoadingAD)
+        .Field("Ball", &LoadingScene::Ball)
+        .Field("LoadingBar", &LoadingScene::LoadingBar)
+        .Field("percentageText", &LoadingScene::percentageText);
 }
 
 }  // namespace game

@@ -40,4 +40,7 @@ private:
     bool banner = false;
 };
 
+// Registers "LoadingScene" with the reflection registry: its scene fields and bindable operations.
+void RegisterLoadingScene();
+
 }  // namespace game

@@ -5,6 +5,8 @@
 // settings (web site, package identifier), tweens, the settings store. The menu has no frame tick.
 #include "flow/main_menu.h"
 
+#include "platform/reflection.h"
+
 #include "ads/mob_ads_network.h"
 #include "flow/app_config.h"
 #include "platform/camera.h"
@@ -115,6 +117,25 @@ void MainMenu::Ok() {
     SetActive(PrivacyPanel, false);
     Sounds::ShowSettingsButton(true);
     Click();
+}
+
+void RegisterMainMenu() {
+    engine::TypeRegistry::Global()
+        .Add<MainMenu>("MainMenu")
+        .Field("PakageID", &MainMenu::PakageID)
+        .Field("Title", &MainMenu::Title)
+        .Field("PrivacyPanel", &MainMenu::PrivacyPanel)
+        .Field("VisitWebBtn", &MainMenu::VisitWebBtn)
+        .Field("Active", &MainMenu::Active)
+        .Operation("PlayActive", &MainMenu::PlayActive)
+        .Operation("YesIAgree", &MainMenu::YesIAgree)
+        .Operation("NoThanks", &MainMenu::NoThanks)
+        .Operation("RateUs", &MainMenu::RateUs)
+        .Operation("VisitWeb", &MainMenu::VisitWeb)
+        .Operation("Policy", &MainMenu::Policy)
+        .Operation("PrivacyOn", &MainMenu::PrivacyOn)
+        .Operation("Ok", &MainMenu::Ok)
+        .Operation("ShowBanner", &MainMenu::ShowBanner);
 }
 
 }  // namespace game

@@ -36,4 +36,7 @@ private:
     bool banner = false;
 };
 
+// Registers "MainMenu" with the reflection registry: its scene fields and bindable operations.
+void RegisterMainMenu();
+
 }  // namespace game

@@ -4,6 +4,8 @@
 // speed a full fade takes 0.625 s of game time. Depends on the world's GUI and main camera.
 #include "flow/screen_fader.h"
 
+#include "platform/reflection.h"
+
 #include <algorithm>
 
 namespace game {
@@ -26,5 +28,13 @@ void ScreenFader::OnGui(engine::GuiPass /*pass*/) {
 }
 
 void ScreenFader::sceneLoaded(int direction) { FadingDirection = direction; }
+
+void RegisterScreenFader() {
+    engine::TypeRegistry::Global()
+        .Add<ScreenFader>("ScreenFader")
+        .Field("FadingTexture", &ScreenFader::FadingTexture)
+        .Field("FadingSpeed", &ScreenFader::FadingSpeed)
+        .Operation("sceneLoaded", &ScreenFader::sceneLoaded);
+}
 
 }  // namespace game

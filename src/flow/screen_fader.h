@@ -26,4 +26,7 @@ public:
     int FadingDirection = -1;  // -1 fading in, 1 fading out
 };
 
+// Registers "ScreenFader" with the reflection registry: its scene fields and bindable operations.
+void RegisterScreenFader();
+
 }  // namespace game

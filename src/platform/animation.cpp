@@ -586,9 +586,11 @@ void Animator::Advance(float seconds) {
     double pos = time_;
     bool inclusive = atPassStart_;
     double remaining = seconds;
+    bool reachedEnd = false;
     if (!clip.loop) {
         const double end = std::min(pos + remaining, length);
         collect(pos, end, inclusive);
+        reachedEnd = pos < length && end >= length;
         pos = end;
         inclusive = false;
     } else {
@@ -602,6 +604,7 @@ void Animator::Advance(float seconds) {
                 break;
             }
             collect(pos, length, inclusive);  // this pass reaches its end
+            reachedEnd = true;
             remaining = end - length;
             pos = 0;
             inclusive = true;
@@ -623,15 +626,36 @@ void Animator::Advance(float seconds) {
     const uint32_t serial = playSerial_;
     const Ref<Animator> self = Self<Animator>();
     Apply(state, static_cast<float>(pos));
-    if (!self || fired.empty()) return;
+    if (!self) return;
     const std::vector<uint32_t> events = fired;  // a handler may advance this animator again
     for (uint32_t index : events) {
-        if (!self || playSerial_ != serial) return;
+        if (!self || playSerial_ != serial) break;
         FireEvent(clip.events[index].operation);
     }
+    // The clip's end is awaited after its events, whatever state they played meanwhile.
+    if (self && reachedEnd) WakeWaiters({});
+}
+
+void Animator::WakeWaiters(const std::string& event) {
+    std::vector<uint64_t> woken;
+    std::erase_if(waiters_, [&](const Waiter& w) {
+        if (w.event != event) return false;
+        woken.push_back(w.parkId);
+        return true;
+    });
+    World& world = GetWorld();  // a woken sequence may destroy this Animator
+    for (uint64_t id : woken) world.WakeSequence(id);
+}
+
+void AnimatorAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const {
+    World& world = *handle.promise().world;
+    const Ref<Animator> awaited = animator;
+    const uint64_t id = world.ParkSequence(handle, [awaited] { return !awaited; });
+    if (Animator* a = awaited.Get()) a->waiters_.push_back({event, id});
 }
 
 void Animator::FireEvent(const std::string& operation) {
+    const Ref<Animator> self = Self<Animator>();
     const ObjectHandle object = ObjectRef();
     if (!object) return;
     const std::vector<Ref<Component>> components = object->GetComponents<Component>();
@@ -642,6 +666,7 @@ void Animator::FireEvent(const std::string& operation) {
         const OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
         if (op && op->kind == OperationKind::NoArgument) op->invokeNoArgument(*c);
     }
+    if (self && !waiters_.empty()) WakeWaiters(operation);
 }
 
 // --- System ---------------------------------------------------------------------------------------

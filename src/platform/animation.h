@@ -168,6 +168,24 @@ struct AnimatorState {
     AnimationClipRef clip;
 };
 
+class Animator;
+
+// Awaiting an Animator inside a Sequence (see sequence.h): resumes at the moment the awaited
+// thing happens, after the clip's event handlers have run; ends the sequence unresumed once the
+// Animator is gone.
+struct AnimatorAwaiter {
+    Ref<Animator> animator;
+    std::string event;  // empty: the end of the current clip (each pass, for a looping clip)
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const;
+    void await_resume() const noexcept {}
+};
+// Wait until the Animator's current clip next reaches its end (whichever state is current then).
+inline AnimatorAwaiter ClipEnd(Ref<Animator> animator) { return {std::move(animator), {}}; }
+// Wait until the Animator's clip next fires the event that calls `operation`.
+inline AnimatorAwaiter ClipEvent(Ref<Animator> animator, std::string operation) { return {std::move(animator), std::move(operation)}; }
+
 class Animator : public Component {
 public:
     static constexpr int kMaxPassesPerAdvance = 16;
@@ -203,6 +221,14 @@ public:
     void Advance(float seconds);
 
 private:
+    friend struct AnimatorAwaiter;
+    struct Waiter {
+        std::string event;  // empty: the clip's end
+        uint64_t parkId;
+    };
+    // Wakes (and forgets) the parked sequences waiting for `event` (empty: the clip's end).
+    void WakeWaiters(const std::string& event);
+
     struct BoundTrack {
         uint32_t track = 0;  // index into the clip's tracks
         ObjectHandle target;
@@ -228,6 +254,7 @@ private:
     bool atPassStart_ = false;  // events at time 0 of the current pass have not fired yet
     uint32_t playSerial_ = 0;   // changes on every Play, so event firing can tell
     std::vector<uint32_t> pendingEvents_;  // reused between advances
+    std::vector<Waiter> waiters_;
 };
 
 // Advances every enabled Animator on an active object in Phase::Animation.

@@ -342,10 +342,43 @@ void Physics2D::DetectTriggers() {
             if (c && c->IsActiveAndEnabled()) c->OnTriggerEnter(other);
         }
     };
+    std::vector<std::pair<ObjectHandle, ObjectHandle>> pairs;
     for (const Contact& c : begun) {
+        if (!waiters_.empty()) {
+            const Component* a = c.a.Get();
+            const Component* b = c.b.Get();
+            if (a && b) pairs.emplace_back(a->ObjectRef(), b->ObjectRef());
+        }
         handOut(c.a, c.b);
         handOut(c.b, c.a);
     }
+    if (!pairs.empty()) WakeTriggerWaiters(pairs);
+}
+
+void Physics2D::WakeTriggerWaiters(const std::vector<std::pair<ObjectHandle, ObjectHandle>>& begun) {
+    auto matches = [](const TriggerWaiter& w, const ObjectHandle& a, const ObjectHandle& b) {
+        return w.trigger == a && (!w.other || w.other == b);
+    };
+    std::vector<uint64_t> woken;
+    std::erase_if(waiters_, [&](const TriggerWaiter& w) {
+        if (!w.trigger) return true;  // its sequence has ended
+        for (const auto& [a, b] : begun) {
+            if (matches(w, a, b) || matches(w, b, a)) {
+                woken.push_back(w.parkId);
+                return true;
+            }
+        }
+        return false;
+    });
+    for (uint64_t id : woken) world_.WakeSequence(id);
+}
+
+void TriggerAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const {
+    World& world = *handle.promise().world;
+    const ObjectHandle t = trigger;
+    const ObjectHandle o = other;
+    const uint64_t id = world.ParkSequence(handle, [t, o, given = static_cast<bool>(other)] { return !t || (given && !o); });
+    world.GetSystem<Physics2D>().waiters_.push_back({trigger, other, id});
 }
 
 void RegisterPhysics2DTypes() {

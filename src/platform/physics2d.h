@@ -115,6 +115,19 @@ struct RaycastHit2D {
 // part at a trigger run (one switched off and on again between two runs goes on); it notifies
 // again when it begins again. A contact is handed out only while both its colliders still exist,
 // so handlers may destroy or move objects.
+// Awaiting a trigger inside a Sequence (see sequence.h): resumes when a contact of a collider on
+// `trigger` begins (with a collider on `other`, when given), once the frame's contacts have been
+// handed out. Ends the sequence unresumed when either object is gone.
+struct TriggerAwaiter {
+    ObjectHandle trigger;
+    ObjectHandle other;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const;
+    void await_resume() const noexcept {}
+};
+inline TriggerAwaiter TriggerEntered(ObjectHandle trigger, ObjectHandle other = {}) { return {trigger, other}; }
+
 class Physics2D : public System {
 public:
     static constexpr uint32_t kPhases = PhaseBit(Phase::PointerRouting) | PhaseBit(Phase::Triggers);
@@ -140,6 +153,13 @@ public:
     ObjectHandle PointerTarget() const { return gesture_ ? target_ : ObjectHandle{}; }
 
 private:
+    friend struct TriggerAwaiter;
+    struct TriggerWaiter {
+        ObjectHandle trigger, other;
+        uint64_t parkId;
+    };
+    void WakeTriggerWaiters(const std::vector<std::pair<ObjectHandle, ObjectHandle>>& begun);
+
     struct Proxy {
         engine::Bounds bounds;
         uint64_t serial;
@@ -171,6 +191,7 @@ private:
 
     bool gesture_ = false;
     ObjectHandle target_;
+    std::vector<TriggerWaiter> waiters_;
 };
 
 // Registers BoxCollider2D ("size", "offset", "isTrigger") and CircleCollider2D ("radius",

@@ -69,6 +69,11 @@ bool InvokeOperation(Component& component, std::string_view name, std::string& e
 
 namespace detail {
 
+void BaseNotRegistered(const std::string& derived) {
+    std::fprintf(stderr, "reflection: %s inherits from a type that is not registered yet; register the base first\n", derived.c_str());
+    std::abort();
+}
+
 std::string PrintNumber(float v) {
     // The shortest text that reads back as the same float ("50", "0.1", "-2.7").
     char buffer[32];

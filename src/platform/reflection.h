@@ -32,6 +32,10 @@
 
 namespace engine {
 
+namespace detail {
+[[noreturn]] void BaseNotRegistered(const std::string& derived);
+}
+
 // What a codec may ask of the loader: references are paths to objects of the scene being built.
 class FieldContext {
 public:
@@ -188,7 +192,10 @@ template <class T>
 template <class Base>
 TypeBuilder<T>& TypeBuilder<T>::Inherits() {
     static_assert(std::is_base_of_v<Base, T>);
-    if (const TypeInfo* base = TypeRegistry::Global().Find(std::type_index(typeid(Base)))) {
+    const TypeInfo* base = TypeRegistry::Global().Find(std::type_index(typeid(Base)));
+    // A base registered after its derived type would leave the derived one without its fields.
+    if (!base) detail::BaseNotRegistered(info_.name);
+    {
         for (const FieldInfo& f : base->fields) {
             FieldInfo copy = f;
             // The base's setter casts to Base*; re-base the pointer through T*.

@@ -7,6 +7,20 @@
 //   }
 //   StartSequence(Open());
 //
+// Besides time, a sequence can wait for motion and conditions, under the same rules (game time,
+// held while the time scale is 0, ended unresumed when its owner or what it waits on goes):
+//
+//   co_await Tweens::MoveX(item, 2.5f, 2.0f).SetEase(Ease::Linear);   // the tween's end (tween.h)
+//   co_await ClipEnd(animator);                 // the current clip reaches its end (animation.h)
+//   co_await ClipEvent(animator, "Hit");        // the clip fires this event (animation.h)
+//   co_await TriggerEntered(target);            // a collider enters target's trigger (physics2d.h)
+//   co_await Until([&] { return done; });       // a condition, checked once per frame
+//   co_await PointerHeld();                     // the pointer is down
+//
+// A tween's end, a clip's end and an event resume the sequence at the moment they happen (a
+// tween started there gets the frame's leftover time, as from a completion callback); a
+// condition is checked in the sequences step of each frame in which game time moves.
+//
 // A sequence belongs to the component that started it. It is resumed by the world in the
 // sequences step of the frame (see World::Step) and ends, without being resumed again, when its
 // component is destroyed, removed, or the component's scene goes. A wait never completes in the
@@ -15,6 +29,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/handle.h"
@@ -71,6 +86,23 @@ struct WaitAwaiter {
     void await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const;
     void await_resume() const noexcept {}
 };
+
+// Parks the sequence until `ready(world)` holds, checked in the sequences step of each frame in
+// which game time moves (never in the frame the wait began).
+struct ConditionAwaiter {
+    std::function<bool(World&)> ready;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const;
+    void await_resume() const noexcept {}
+};
+
+// Wait until `condition()` is true.
+inline ConditionAwaiter Until(std::function<bool()> condition) {
+    return {[condition = std::move(condition)](World&) { return condition(); }};
+}
+// Wait until the pointer is held down.
+ConditionAwaiter PointerHeld();
 
 // Wait this many seconds of game time (scaled; frozen at a time scale of 0).
 inline WaitAwaiter WaitGame(float seconds) { return {Clock::Game, seconds}; }

@@ -128,6 +128,22 @@ TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
     return *this;
 }
 
+void TweenAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const {
+    World& world = *handle.promise().world;
+    const TweenHandle awaited = tween;
+    const uint64_t id = world.ParkSequence(handle, [awaited] {
+        const TweenState* s = awaited.Find();
+        return !s || s->loops < 0;
+    });
+    TweenState* s = awaited.Find();
+    if (!s || s->loops < 0) return;  // never completes: the sequence ends at the next check
+    std::function<void()> before = std::move(s->onComplete);
+    s->onComplete = [&world, id, before = std::move(before)] {
+        if (before) before();
+        world.WakeSequence(id);
+    };
+}
+
 TweenHandle TweenHandle::SetLoops(int loops, LoopMode mode) const {
     TweenState* s = Find();
     if (!s) return *this;

@@ -106,6 +106,7 @@ public:
 
 private:
     friend class TweenSystem;
+    friend struct TweenAwaiter;
     TweenHandle(ObjectHandle owner, uint32_t index, uint32_t generation) : owner_(owner), index_(index), generation_(generation) {}
     detail::TweenState* Find() const;
 
@@ -113,6 +114,18 @@ private:
     uint32_t index_ = 0;
     uint32_t generation_ = 0;  // 0 never names a live tween
 };
+
+// Awaiting a tween inside a Sequence resumes it from the tween's completion, after any
+// OnComplete callback (a tween it starts gets the frame's leftover time). A tween that ends
+// without completing (stopped, owner destroyed, refused at start, an endless loop) ends the
+// sequence unresumed, in the next sequences step.
+struct TweenAwaiter {
+    TweenHandle tween;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const;
+    void await_resume() const noexcept {}
+};
+inline TweenAwaiter operator co_await(TweenHandle tween) { return TweenAwaiter{tween}; }
 
 // Steps every tween of one world. Created by the first tween started in that world.
 class TweenSystem final : public System {

@@ -525,14 +525,25 @@ void World::RunScheduled() {
     std::vector<Scheduled> batch;
     batch.swap(scheduled_);
     std::vector<Scheduled> keep;
+    inScheduled_ = true;
+    const bool gameTimeMoved = time_.deltaTime > 0;
     for (size_t i = 0; i < batch.size(); ++i) {
         Scheduled& s = batch[i];
         if (!s.owner || s.owner.Get()->destroying_) {
             if (s.sequence) s.sequence.destroy();
             continue;
         }
-        const double now = s.clock == Clock::Game ? time_.time : time_.realtime;
-        const bool due = s.frame < time_.frameCount && now >= s.wakeAt;
+        bool due = false;
+        if (s.parkId != 0) {
+            if (s.abandoned && s.abandoned()) {
+                s.sequence.destroy();
+                continue;
+            }
+            due = s.ready && gameTimeMoved && s.frame < time_.frameCount && s.ready();
+        } else {
+            const double now = s.clock == Clock::Game ? time_.time : time_.realtime;
+            due = s.frame < time_.frameCount && now >= s.wakeAt;
+        }
         if (!due) {
             keep.push_back(std::move(s));
             continue;
@@ -541,22 +552,63 @@ void World::RunScheduled() {
             s.call();
             continue;
         }
-        running_ = s.sequence;
-        runningCancelled_ = false;
-        s.sequence.resume();
-        running_ = {};
-        if (s.sequence.done() || runningCancelled_) {
-            // A cancelled sequence may already have scheduled its next wait: drop that too.
-            if (runningCancelled_) {
-                auto match = [&](const Scheduled& e) { return e.sequence == s.sequence; };
-                scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), match), scheduled_.end());
-            }
-            s.sequence.destroy();
-        }
+        ResumeEntry(s);
     }
     // Entries scheduled during the step (in scheduled_) come after the ones that waited.
     keep.insert(keep.end(), std::make_move_iterator(scheduled_.begin()), std::make_move_iterator(scheduled_.end()));
     scheduled_.swap(keep);
+    inScheduled_ = false;
+    std::vector<uint64_t> wakes;
+    wakes.swap(lateWakes_);
+    for (uint64_t id : wakes) WakeSequence(id);
+}
+
+void World::ResumeEntry(Scheduled& s) {
+    auto previous = running_;
+    const bool previousCancelled = runningCancelled_;
+    running_ = s.sequence;
+    runningCancelled_ = false;
+    s.sequence.resume();
+    const bool cancelled = runningCancelled_;
+    running_ = previous;
+    runningCancelled_ = previousCancelled;
+    if (s.sequence.done() || cancelled) {
+        // A cancelled sequence may already have scheduled its next wait: drop that too.
+        if (cancelled) {
+            auto match = [&](const Scheduled& e) { return e.sequence == s.sequence; };
+            scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), match), scheduled_.end());
+        }
+        s.sequence.destroy();
+    }
+}
+
+uint64_t World::ParkSequence(std::coroutine_handle<Sequence::promise_type> sequence, std::function<bool()> abandoned,
+                             std::function<bool()> ready) {
+    Scheduled entry;
+    entry.owner = sequence.promise().owner;
+    entry.sequence = sequence;
+    entry.parkId = nextParkId_++;
+    entry.abandoned = std::move(abandoned);
+    entry.ready = std::move(ready);
+    const uint64_t id = entry.parkId;
+    Schedule(std::move(entry));
+    return id;
+}
+
+void World::WakeSequence(uint64_t id) {
+    if (inScheduled_) {
+        lateWakes_.push_back(id);
+        return;
+    }
+    auto it = std::find_if(scheduled_.begin(), scheduled_.end(), [id](const Scheduled& e) { return e.parkId == id; });
+    if (it == scheduled_.end()) return;
+    Scheduled entry = std::move(*it);
+    scheduled_.erase(it);
+    if (!entry.owner || entry.owner.Get()->destroying_) {
+        entry.sequence.destroy();
+        return;
+    }
+    ResumeEntry(entry);
 }
 
 void World::StopScheduledFor(ComponentHandle owner) {
@@ -608,6 +660,15 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> ha
     const float wait = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f;
     entry.wakeAt = (clock == Clock::Game ? world.time_.time : world.time_.realtime) + wait;
     world.Schedule(std::move(entry));
+}
+
+void ConditionAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> handle) const {
+    World& world = *handle.promise().world;
+    world.ParkSequence(handle, {}, [&world, ready = ready] { return ready(world); });
+}
+
+ConditionAwaiter PointerHeld() {
+    return {[](World& world) { return world.GetInput().PointerHeld(); }};
 }
 
 // ---------------------------------------------------------------------------------------------

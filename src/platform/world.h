@@ -122,6 +122,17 @@ public:
     // While staging, created objects belong to no scene and get no creation steps.
     bool Staging() const { return staging_; }
 
+    // --- Parked sequences (for awaiters; see sequence.h) ----------------------------------
+    // Parks a suspended sequence until WakeSequence(id) resumes it. `abandoned`, checked in each
+    // sequences step, says the wait can never end (its target is gone): the sequence then ends
+    // unresumed. `ready`, checked in each sequences step in which game time advances, resumes it
+    // there. Either may be null. Returns the id that WakeSequence takes.
+    uint64_t ParkSequence(std::coroutine_handle<Sequence::promise_type> sequence, std::function<bool()> abandoned,
+                          std::function<bool()> ready = {});
+    // Resumes the parked sequence `id` now (or, from inside the sequences step, at its end),
+    // unless its owner has gone, in which case it ends unresumed. An unknown id does nothing.
+    void WakeSequence(uint64_t id);
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -142,6 +153,9 @@ private:
         Clock clock = Clock::Game;
         double wakeAt = 0;
         uint64_t frame = 0;  // the frame it was scheduled in; it never runs in that frame
+        uint64_t parkId = 0;               // a parked sequence: not due by time (see ParkSequence)
+        std::function<bool()> abandoned;   // parked: true once the wait can never end
+        std::function<bool()> ready;       // parked: true once the wait is over
     };
 
     SlotId RegisterComponent(Component* component);
@@ -162,6 +176,8 @@ private:
     void EndOfFrame();
     bool ServeSceneLoad(const std::string& name);
     void Schedule(Scheduled entry);
+    // Resumes a due sequence entry with the running-sequence bookkeeping; destroys it when done.
+    void ResumeEntry(Scheduled& entry);
     void StopScheduledFor(ComponentHandle owner);
     void DiscardStaged();
     void SweepRoots();
@@ -193,6 +209,9 @@ private:
     std::vector<Scheduled> scheduled_;
     std::coroutine_handle<Sequence::promise_type> running_;
     bool runningCancelled_ = false;
+    uint64_t nextParkId_ = 1;
+    bool inScheduled_ = false;
+    std::vector<uint64_t> lateWakes_;  // woken from inside the sequences step
 
     TimeState time_;
     Input input_;

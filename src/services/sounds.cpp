@@ -8,6 +8,8 @@
 // outside a clip list or a missing channel does nothing.
 #include "services/sounds.h"
 
+#include "platform/reflection.h"
+
 #include "ads/mob_ads_network.h"
 #include "flow/exit_pop_up.h"
 #include "flow/go_to_next_scene_script.h"
@@ -208,6 +210,23 @@ void Sounds::HomeBtn(engine::ObjectHandle next) {
 
 void Sounds::ShowSettingsButton(bool show) {
     if (Instance) SetActive(Instance->SettingsBtn, show);
+}
+
+void RegisterSounds() {
+    engine::TypeRegistry::Global()
+        .Add<Sounds>("Sounds")
+        .Field("CheerUps", &Sounds::CheerUps)
+        .Field("Soundslist", &Sounds::Soundslist)
+        .Field("Sound", &Sounds::Sound)
+        .Field("Music", &Sounds::Music)
+        .Field("Child", &Sounds::Child)
+        .Field("Home", &Sounds::Home)
+        .Field("Panel", &Sounds::Panel)
+        .Field("SettingsBtn", &Sounds::SettingsBtn)
+        .Operation("OnOff", &Sounds::OnOff)
+        .Operation("PopUpOn", &Sounds::PopUpOn)
+        .Operation("PopUpOFF", &Sounds::PopUpOFF)
+        .Operation("HomeBtn", &Sounds::HomeBtn);
 }
 
 }  // namespace game

@@ -53,4 +53,7 @@ private:
     bool IsInitilized = false;
 };
 
+// Registers "Sounds" with the reflection registry: its scene fields and bindable operations.
+void RegisterSounds();
+
 }  // namespace game

@@ -1,10 +1,10 @@
-// The frame that every station manager shares: the camera aspect on creation, the next
-// button's Nextlevel and the completion sequence. Stations differ only in their StationStyle and
-// in CompletionFirstSteps. Depends on the sound manager and on the advance component on the
-// manager's own object; a scene without a sound manager completes silently.
+// The frame that every station manager shares and the steps stations are written from; see
+// station.h. Depends on the sound manager and on the advance component on the manager's own
+// object; a scene without a sound manager completes silently.
 #include "services/station.h"
 
 #include "flow/go_to_next_scene_script.h"
+#include "platform/reflection.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -12,6 +12,7 @@ namespace game {
 namespace {
 constexpr int kClickEffect = 0;
 constexpr int kSuccessEffect = 2;
+constexpr float kHintAbove = 1.5f;  // the hint's height above the item it points at
 }  // namespace
 
 void StationManager::Awake() {
@@ -30,13 +31,76 @@ engine::Sequence StationManager::LevelComplete() {
     CompletionFirstSteps();
     if (Level) Level->Play();
     if (style_.praiseCheer) {
-        if (Sounds::Instance) Sounds::Instance->PlayPraiseCheer();
+        PlayPraiseCheer();
         co_await engine::WaitGame(style_.firstWait);
     }
     // Without the cheer (the heel sole) the success sound plays with the particles.
     if (Sounds::Instance) Sounds::Instance->PlaySoundEffects(kSuccessEffect, false);
     co_await engine::WaitGame(style_.secondWait);
     if (auto advance = GetComponent<GoToNextSceneScript>()) advance->GoToNextScene();
+}
+
+void StationManager::ShowIndicatorAbove(const engine::ObjectHandle& item, float x) {
+    engine::SceneObject* indicator = Indicator.Get();
+    const engine::SceneObject* target = item.Get();
+    if (!indicator || !target) return;
+    indicator->SetPosition({x, target->Position().y + kHintAbove, 0});
+    indicator->SetActive(true);
+}
+
+void RegisterStationManager() {
+    engine::TypeRegistry::Global()
+        .Add<StationManager>("StationManager")
+        .Field("Level", &StationManager::Level)
+        .Field("Indicator", &StationManager::Indicator)
+        .Field("Nextbtn", &StationManager::Nextbtn)
+        .Operation("Nextlevel", &StationManager::Nextlevel);
+}
+
+// --- Steps -------------------------------------------------------------------------------------
+
+const engine::ObjectHandle& At(const std::vector<engine::ObjectHandle>& list, size_t index) {
+    static const engine::ObjectHandle kNone;
+    return index < list.size() ? list[index] : kNone;
+}
+
+void SetActive(const engine::ObjectHandle& object, bool active) {
+    if (engine::SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+void SetAllActive(const std::vector<engine::ObjectHandle>& objects, bool active) {
+    for (const engine::ObjectHandle& o : objects) SetActive(o, active);
+}
+
+engine::TweenHandle SlideX(const engine::ObjectHandle& target, float to, float seconds) {
+    return engine::Tweens::MoveX(target, to, seconds).SetEase(engine::Ease::Linear);
+}
+
+engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float seconds) {
+    return engine::Tweens::MoveY(target, to, seconds).SetEase(engine::Ease::Linear);
+}
+
+engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object) {
+    const engine::SceneObject* o = object.Get();
+    return o ? o->GetComponent<engine::Animator>() : engine::Ref<engine::Animator>();
+}
+
+void PlayFrozen(const engine::Ref<engine::Animator>& player, std::string_view state) {
+    if (!player) return;
+    player->Play(state);
+    player->SetEnabled(false);
+}
+
+void PlayGreetingCheer() {
+    if (Sounds* sounds = Sounds::Instance.Get()) sounds->PlayGreetingCheer();
+}
+
+void PlayPraiseCheer() {
+    if (Sounds* sounds = Sounds::Instance.Get()) sounds->PlayPraiseCheer();
+}
+
+void StopEffect(int index) {
+    if (Sounds* sounds = Sounds::Instance.Get()) sounds->StopSoundEffects(index);
 }
 
 }  // namespace game

@@ -1,14 +1,30 @@
 // The frame that every station manager shares: registration of a single shared instance, the
 // camera aspect on creation, the next button's Nextlevel, and the completion sequence that
 // celebrates the finished step and triggers the advance component on the manager's own object.
+// Also the small steps that stations are written from: items sliding along X or Y with linear
+// easing (awaitable), clips played and frozen at their first frame, the hint placed above an
+// item, lists of objects shown or hidden, cheers and loop sounds.
 //
 // A station manager derives from StationManager and hands it its StationStyle, the few values in
-// which the nine stations differ. Its own work (the station's steps) lives in the derived class.
+// which the nine stations differ. Its own work (the station's steps) lives in the derived class,
+// written as sequences that await their tweens and clips:
+//
+//   engine::Sequence SomeStation::BringIn() {
+//       co_await SlideX(At(Items, 0), kWorkX, 2.0f);
+//       PlayFrozen(Player(), "Tracing");
+//       ShowIndicatorAbove(At(Items, 0), kWorkX);
+//   }
+//
+// Registration: RegisterStationManager() registers the shared fields (Level, Indicator, Nextbtn)
+// and Nextlevel once; a station's own registration starts with Inherits<StationManager>().
 #pragma once
 
-#include <functional>
+#include <string_view>
+#include <vector>
 
+#include "platform/animation.h"
 #include "platform/particles.h"
+#include "platform/tween.h"
 #include "platform/world.h"
 
 namespace game {
@@ -42,10 +58,36 @@ protected:
     void RegisterInstance(engine::Ref<T>& instance) {
         if (!instance) instance = Self<T>();
     }
+    // Puts the hint 1.5 world units above `item`, at world X `x`, and shows it.
+    void ShowIndicatorAbove(const engine::ObjectHandle& item, float x);
 
 private:
     engine::Sequence LevelComplete();
     StationStyle style_;
 };
+
+// Registers the shared fields and Nextlevel under "StationManager" (a base, not placed in scenes).
+void RegisterStationManager();
+
+// --- Steps that stations are written from ----------------------------------------------------
+
+// The entry at `index`, or a null handle past the end (the station then skips that step).
+const engine::ObjectHandle& At(const std::vector<engine::ObjectHandle>& list, size_t index);
+void SetActive(const engine::ObjectHandle& object, bool active);
+void SetAllActive(const std::vector<engine::ObjectHandle>& objects, bool active);
+
+// World X / Y of `target` to `to` over `seconds` of game time, linear: the stations' slides.
+engine::TweenHandle SlideX(const engine::ObjectHandle& target, float to, float seconds);
+engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float seconds);
+
+// The Animator on `object`, or a null reference.
+engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object);
+// Plays `state` and freezes the player at once, so the clip waits at its first frame.
+void PlayFrozen(const engine::Ref<engine::Animator>& player, std::string_view state);
+
+// Through the sound manager's single shared instance; silent without one.
+void PlayGreetingCheer();
+void PlayPraiseCheer();
+void StopEffect(int index);
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // the pieces and the outer sheet leave, and the next button rises.
 //
 // Each working clip ends with an event that reaches AnimationComplete through AnimationHandler;
-// the step counter `Mask` says which clip ended. Depends on the station frame (StationManager),
+// the step counter `Mask` says which clip ended. The intro, the hand-over and the exit are
+// sequences that await their tweens one after another. Depends on the station frame (StationManager),
 // the trace-and-cut tick, tweens, the Animator and the sound manager. Nothing depends on the
 // scene's name: the scene data alone makes the sole and the mid-sole differ.
 #pragma once
@@ -48,14 +49,10 @@ public:
     const std::vector<engine::ObjectHandle>& CurrentMasks() const { return Masks; }
 
 private:
-    engine::Ref<engine::Animator> Player() const;
-    // Plays `state` and freezes the player at once, so the clip waits at its first frame.
-    void PlayFrozen(const char* state);
-    // Puts the hint 1.5 above `item` at X 2.5 and shows it.
-    void ShowIndicatorAbove(const engine::ObjectHandle& item);
-    void StartHandOver();
-    void FinishHandOver();
-    void StartExit();
+    engine::Ref<engine::Animator> Player() const { return AnimatorOn(AnimatorObject); }
+    engine::Sequence Intro();
+    engine::Sequence HandOver();
+    engine::Sequence Exit();
 
     int maskindex = 0;
     int Mask = 0;
@@ -63,5 +60,8 @@ private:
     bool Cutting = false;
     std::vector<engine::ObjectHandle> Masks;
 };
+
+// Registers "JoggerManager" with the reflection registry (the station frame's fields included).
+void RegisterJoggerManager();
 
 }  // namespace game

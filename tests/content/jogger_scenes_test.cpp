@@ -12,7 +12,6 @@
 #include "platform/physics2d.h"
 #include "platform/scene_file.h"
 #include "sneaker/jogger_manager.h"
-#include "sneaker/sneaker_types.h"
 #include "support/test_world.h"
 
 using engine::ObjectHandle;
@@ -31,7 +30,6 @@ class JoggerScene : public ::testing::TestWithParam<Played> {
 protected:
     void SetUp() override {
         game::RegisterGameTypes();
-        game::RegisterSneakerTypes();
         const std::string dir = engine::ContentDirectory();
         const std::string name = GetParam().scene;
         w->RegisterScene(name, [dir, name](engine::World& world, std::string& error) {

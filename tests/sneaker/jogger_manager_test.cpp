@@ -9,8 +9,7 @@
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "sneaker/animation_handler.h"
-#include "sneaker/sneaker_types.h"
-#include "station_test_support.h"
+#include "support/station_rig.h"
 #include "support/test_world.h"
 
 using engine::MaskInteraction;
@@ -18,8 +17,8 @@ using engine::ObjectHandle;
 using engine::Ref;
 using engine::Vec3;
 using game::JoggerManager;
-using sneaker_testing::kCuttingLoop;
-using sneaker_testing::kTracingLoop;
+using station_testing::kCuttingLoop;
+using station_testing::kTracingLoop;
 using testing_support::TestWorld;
 
 namespace {
@@ -62,7 +61,6 @@ ObjectHandle Mask(engine::World& world, const std::string& name, Vec3 at, bool e
 struct Station {
     Station() : sound(*w) {
         game::RegisterGameTypes();
-        game::RegisterSneakerTypes();
         traceItem = Make(*w, "TraceItem", {14, kTraceY, 0});
         cutItem = Make(*w, "CutItem", {14, kCutY, 0});
         outerSheet = Make(*w, "OuterSheet", {2.5f, kCutY, 0});
@@ -83,9 +81,9 @@ struct Station {
         tools->AddComponent<game::AnimationHandler>();
         std::string error;
         for (const char* state : {"TracingAnimation1", "TracingAnimation2", "CuttingAnimation2", "CuttingAnimation"}) {
-            EXPECT_TRUE(animator->AddState(state, sneaker_testing::ClipFromText(kWorkingClip), error)) << error;
+            EXPECT_TRUE(animator->AddState(state, station_testing::ClipFromText(kWorkingClip), error)) << error;
         }
-        EXPECT_TRUE(animator->AddState("Empty", sneaker_testing::ClipFromText(R"({"length": 0.1})"), error)) << error;
+        EXPECT_TRUE(animator->AddState("Empty", station_testing::ClipFromText(R"({"length": 0.1})"), error)) << error;
         animator->Play("Empty");
 
         // The first mask of the first outline sits where the tip starts.
@@ -112,18 +110,18 @@ struct Station {
     // The intro tween takes 2 s from the first frame.
     void PlayIntro() { w.Frames(kFramesPerSecond * 2); }
     void Press(Vec3 at) {
-        sneaker_testing::PressAt(*w, at);
+        station_testing::PressAt(*w, at);
         w.Frames(1);
     }
     void Release() {
-        sneaker_testing::ReleaseAt(*w, {0, 0, 0});
+        station_testing::ReleaseAt(*w, {0, 0, 0});
         w.Frames(1);
     }
     int Praises() const { return sound.device->CheerStarts(3, 16); }
     Vec3 At(const ObjectHandle& o) const { return o->Position(); }
 
     TestWorld w;
-    sneaker_testing::SoundRig sound;
+    station_testing::SoundRig sound;
     ObjectHandle traceItem, cutItem, outerSheet, nextbtn, indicator, cuttingItem, hiddenItem, tools, tip, player, finish;
     std::vector<ObjectHandle> traces, masks1, masks2;
     Ref<engine::Animator> animator;

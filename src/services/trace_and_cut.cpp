@@ -1,5 +1,5 @@
 // The trace-and-cut frame tick; see trace_and_cut.h for the rule.
-#include "sneaker/trace_and_cut.h"
+#include "services/trace_and_cut.h"
 
 #include "platform/physics2d.h"
 #include "services/sounds.h"

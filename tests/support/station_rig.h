@@ -1,4 +1,4 @@
-// Helpers for the trace-and-cut station tests: a sound manager with its three channels and the
+// Helpers for station tests: a sound manager with its three channels and the
 // real clip lists over a device that notes every clip started, clips written inline as data, and
 // pointer driving at world points.
 #pragma once
@@ -19,7 +19,7 @@
 #include "platform/world.h"
 #include "services/sounds.h"
 
-namespace sneaker_testing {
+namespace station_testing {
 
 // The recording device, counting starts the way these tests ask.
 class JournalDevice final : public testing_support::RecordingAudioDevice {
@@ -61,4 +61,4 @@ inline engine::Vec2 ScreenOf(engine::World& world, engine::Vec3 point) { return 
 inline void PressAt(engine::World& world, engine::Vec3 point) { world.GetInput().PointerDown(ScreenOf(world, point)); }
 inline void ReleaseAt(engine::World& world, engine::Vec3 point) { world.GetInput().PointerUp(ScreenOf(world, point)); }
 
-}  // namespace sneaker_testing
+}  // namespace station_testing

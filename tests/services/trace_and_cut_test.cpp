@@ -1,22 +1,21 @@
 // The trace-and-cut frame tick on its own, as any of the three stations drives it: a small
 // fixture of a tip, masks, start objects, an animation player with one short clip, a hint and a
 // sound manager. Erasing, press, hold and release, in the one order the tick runs them.
-#include "sneaker/trace_and_cut.h"
+#include "services/trace_and_cut.h"
 
 #include <gtest/gtest.h>
 
 #include "game_registry.h"
 #include "platform/physics2d.h"
-#include "sneaker/sneaker_types.h"
-#include "station_test_support.h"
+#include "support/station_rig.h"
 #include "support/test_world.h"
 
 using engine::BoxCollider2D;
 using engine::ObjectHandle;
 using engine::Ref;
 using engine::Vec3;
-using sneaker_testing::kCuttingLoop;
-using sneaker_testing::kTracingLoop;
+using station_testing::kCuttingLoop;
+using station_testing::kTracingLoop;
 using testing_support::TestWorld;
 
 namespace {
@@ -53,13 +52,12 @@ const Vec3 kNothingAt{-6, 3, 0};
 struct Rig {
     Rig() : sound(*w) {
         game::RegisterGameTypes();
-        game::RegisterSneakerTypes();
         // A 1 s clip that moves a marker, so that its running shows in StateTime.
         ObjectHandle tools = w->CreateObject("Tools");
         w->CreateObject("Marker", tools);
         animator = tools->AddComponent<engine::Animator>();
         std::string error;
-        EXPECT_TRUE(animator->AddState("Run", sneaker_testing::ClipFromText(R"({"length": 1.0, "tracks": [
+        EXPECT_TRUE(animator->AddState("Run", station_testing::ClipFromText(R"({"length": 1.0, "tracks": [
             {"path": "Marker", "property": "localPosition", "keys": [[0, [0, 0]], [1, [1, 0]]]}]})"), error)) << error;
         animator->Play("Run");
         animator->SetEnabled(false);
@@ -80,17 +78,17 @@ struct Rig {
     }
 
     void Press(Vec3 at) {
-        sneaker_testing::PressAt(*w, at);
+        station_testing::PressAt(*w, at);
         w.Frames(1);
     }
     void Release() {
-        sneaker_testing::ReleaseAt(*w, {0, 0, 0});
+        station_testing::ReleaseAt(*w, {0, 0, 0});
         w.Frames(1);
     }
     float ClipTime() const { return animator->StateTime(); }
 
     TestWorld w;
-    sneaker_testing::SoundRig sound;
+    station_testing::SoundRig sound;
     Ref<engine::Animator> animator;
     ObjectHandle tip, indicator, player, finish, plain;
     Ref<TickDriver> driver;
@@ -245,7 +243,7 @@ TEST(TraceAndCutTick, ReleaseFreezesAndStopsTheLoopHoldingAgainResumesAndRestart
     EXPECT_FLOAT_EQ(rig.ClipTime(), frozenAt) << "a frozen clip stays where it stopped";
 
     // Holding again anywhere (here on nothing) resumes from the same frame.
-    sneaker_testing::PressAt(*rig.w, kNothingAt);
+    station_testing::PressAt(*rig.w, kNothingAt);
     rig.w.Frames(1);
     EXPECT_TRUE(rig.animator->Enabled());
     EXPECT_NEAR(rig.ClipTime(), frozenAt + static_cast<float>(engine::TimeState::kFixedStep), 1e-4);
