@@ -67,6 +67,7 @@ private:
 template <class T>
 class Ref {
 public:
+    using Target = T;  // the component type it names
     Ref() = default;
     static Ref FromHandle(ComponentHandle handle) {
         Ref ref;

@@ -1,5 +1,6 @@
 #include "platform/reflection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,23 @@ bool InvokeOperation(Component& component, std::string_view name, std::string& e
         return false;
     }
     op->invokeNoArgument(component);
+    return true;
+}
+
+bool ReadChildrenList(const DataValue& v, FieldContext& context, std::vector<ObjectHandle>& out, std::string& error) {
+    const DataValue* of = v.Get("childrenOf");
+    const DataValue* reversed = v.Get("reversed");
+    for (const auto& [key, member] : v.AsRecord()) {
+        if (key != "childrenOf" && key != "reversed") return error = "unknown key '" + key + "' (a children list has childrenOf and reversed)", false;
+    }
+    if (!of || !of->IsString()) return error = "expected {\"childrenOf\": \"path\"}: a list, or the children of an object", false;
+    if (reversed && !reversed->IsBool()) return error = "reversed: expected true or false, found " + std::string(reversed->KindName()), false;
+    const ObjectHandle parent = context.ResolveObject(of->AsString(), error);
+    if (!parent) return false;
+    std::vector<ObjectHandle> children;
+    for (int i = 0; i < parent->ChildCount(); ++i) children.push_back(parent->GetChild(i));
+    if (reversed && reversed->AsBool()) std::reverse(children.begin(), children.end());
+    out = std::move(children);
     return true;
 }
 

@@ -44,6 +44,12 @@ public:
     virtual ObjectHandle ResolveObject(std::string_view path, std::string& error) = 0;
 };
 
+// A list field may be given as the children of one object instead of every path:
+//   "PencilMasks1": {"childrenOf": "TraceItem/Board/Masks1"}                  // in order
+//   "PencilMasks":  {"childrenOf": "HeelItem/Masks", "reversed": true}       // last child first
+// Lists of objects take the children themselves, lists of components each child's first one.
+bool ReadChildrenList(const DataValue& v, FieldContext& context, std::vector<ObjectHandle>& out, std::string& error);
+
 // Reads `value` into `*out`. False with a message (what was expected, what was found) on error;
 // `*out` may then be partly written, so loaders write into objects that are discarded on error.
 template <class T>
@@ -352,6 +358,7 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string Name() { return std::string("list of ") + FieldCodec<T>::Name(); }
     static bool Read(const DataValue& v, FieldContext& context, std::vector<T>& out, std::string& error) {
+        if (v.IsRecord()) return ReadChildren(v, context, out, error);
         if (!v.IsList()) return error = detail::Expected("a list", v), false;
         std::vector<T> items(v.AsList().size());
         for (size_t i = 0; i < items.size(); ++i) {
@@ -362,6 +369,23 @@ struct FieldCodec<std::vector<T>> {
         }
         out = std::move(items);
         return true;
+    }
+    static bool ReadChildren(const DataValue& v, FieldContext& context, std::vector<T>& out, std::string& error) {
+        if constexpr (std::is_same_v<T, ObjectHandle>) {
+            return ReadChildrenList(v, context, out, error);
+        } else if constexpr (requires(ObjectHandle o) { o->template GetComponent<typename T::Target>(); }) {
+            std::vector<ObjectHandle> children;
+            if (!ReadChildrenList(v, context, children, error)) return false;
+            std::vector<T> items;
+            for (const ObjectHandle& child : children) {
+                items.push_back(child->template GetComponent<typename T::Target>());
+                if (!items.back()) return error = "child '" + child->Path() + "' has no component of the list's type", false;
+            }
+            out = std::move(items);
+            return true;
+        } else {
+            return error = detail::Expected("a list", v), false;
+        }
     }
     static std::string Print(const std::vector<T>& items)
         requires PrintableField<T>

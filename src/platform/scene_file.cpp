@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/data_file.h"
 #include "platform/reflection.h"
@@ -239,6 +240,7 @@ private:
         bool orient = false;
         std::string pattern = "{name}{i}";
         const DataValue* along = nullptr;
+        first_ = nullptr;
         for (const auto& [key, value] : repeat.AsRecord()) {
             if (key == "count") {
                 if (!value.IsNumber() || value.AsNumber() != std::floor(value.AsNumber()) || value.AsNumber() < 1 || value.AsNumber() > kMaxRepeat) {
@@ -256,8 +258,16 @@ private:
                 orient = value.AsBool();
             } else if (key == "along") {
                 along = &value;
+            } else if (key == "first") {
+                if (!value.IsRecord()) return bad(value, key, "expected a record of overrides for the first copy (tag, active, components)");
+                for (const auto& [firstKey, firstValue] : value.AsRecord()) {
+                    if (firstKey != "tag" && firstKey != "active" && firstKey != "components") {
+                        return bad(firstValue, "first." + firstKey, "unknown key (the first copy's overrides are tag, active and components)");
+                    }
+                }
+                first_ = &value;
             } else {
-                return bad(value, key, "unknown key (a repeat has count, along, name, start, end and orient)");
+                return bad(value, key, "unknown key (a repeat has count, along, name, start, end, orient and first)");
             }
         }
         if (count == 0) return bad(repeat, "count", "a repeat needs a count");
@@ -314,12 +324,18 @@ private:
 
     bool PlaceCopies(const DataValue& desc, const std::string& file, ObjectHandle parent, const std::string& parentPath, const std::string& pattern,
                      const std::vector<Vec2>& points, const std::vector<Vec2>& directions, bool orient) {
+        const DataValue* first = std::exchange(first_, nullptr);
         for (size_t i = 0; i < points.size(); ++i) {
             Placement placement;
             placement.name = ReplaceAll(ReplaceAll(pattern, "{i}", std::to_string(i)), "{n}", std::to_string(i + 1));
             placement.position = points[i];
             if (orient) placement.angle = std::atan2(directions[i].y, directions[i].x) / kDegToRad;
             if (!BuildObject(desc, file, parent, parentPath, &placement)) return false;
+            if (i == 0 && first) {
+                // The first copy's overrides, as an instance's over its prefab.
+                if (!ApplyAttributes(*lastBuilt_, *first, file, parentPath)) return false;
+                if (const DataValue* components = first->Get("components"); components && !AddComponents(*lastBuilt_, *components, file, true)) return false;
+            }
         }
         return true;
     }
@@ -333,10 +349,12 @@ private:
     bool BuildObject(const DataValue& desc, const std::string& file, ObjectHandle parent, const std::string& parentPath, const Placement* placement) {
         const std::string guessPath = Join(parentPath, NameOf(desc));
         for (const auto& [key, value] : desc.AsRecord()) {
-            static const std::set<std::string, std::less<>> kKeys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab", "repeat"};
+            static const std::set<std::string, std::less<>> kKeys = {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab", "repeat", "with"};
+            if (key == "params") return Fail(file, value.Line(), guessPath, key, "params belong to a prefab's definition, not to an object");
             if (!kKeys.count(key)) {
-                return Fail(file, value.Line(), guessPath, key, "unknown key (an object has name, tag, active, position, rotation, scale, components, children, prefab and repeat)");
+                return Fail(file, value.Line(), guessPath, key, "unknown key (an object has name, tag, active, position, rotation, scale, components, children, prefab, with and repeat)");
             }
+            if (key == "with" && !desc.Get("prefab")) return Fail(file, value.Line(), guessPath, key, "with gives a prefab's parameters; this object names no prefab");
         }
         ObjectHandle object;
         bool fromPrefab = false;
@@ -348,8 +366,15 @@ private:
                 if (open == it->first) return Fail(file, prefabName->Line(), guessPath, "prefab", "prefab '" + open + "' contains itself");
             }
             if (prefabStack_.size() >= kMaxPrefabDepth) return Fail(file, prefabName->Line(), guessPath, "prefab", "prefabs nest too deep");
+            const DataValue* body = it->second.body;
+            if (body->Get("params") || desc.Get("with")) {
+                DataValue expanded;
+                if (!ExpandPrefab(it->first, it->second, desc.Get("with"), file, guessPath, expanded)) return false;
+                expanded_.push_back(std::move(expanded));
+                body = &expanded_.back();
+            }
             prefabStack_.push_back(it->first);
-            const bool built = BuildObject(*it->second.body, *it->second.file, parent, parentPath, nullptr);
+            const bool built = BuildObject(*body, *it->second.file, parent, parentPath, nullptr);
             prefabStack_.pop_back();
             if (!built) return false;
             object = lastBuilt_;
@@ -381,6 +406,86 @@ private:
         }
         lastBuilt_ = object;
         return true;
+    }
+
+    // A prefab's body with its parameters put in: a text that is exactly "${p}" becomes the value
+    // of p (of whatever kind), and "${p}" inside a longer text is replaced by p's text. Values
+    // come from the instance's "with", else from the defaults of the prefab's "params"; a
+    // parameter whose default is null must be given.
+    bool ExpandPrefab(const std::string& name, const Prefab& prefab, const DataValue* with, const std::string& file, const std::string& where,
+                      DataValue& out) {
+        std::map<std::string, const DataValue*, std::less<>> values;
+        if (const DataValue* params = prefab.body->Get("params")) {
+            if (!params->IsRecord()) return Fail(*prefab.file, params->Line(), "", "prefabs." + name + ".params", "expected a record of parameters and their defaults");
+            for (const auto& [key, value] : params->AsRecord()) values[key] = &value;
+        }
+        if (with) {
+            if (!with->IsRecord()) return Fail(file, with->Line(), where, "with", "expected a record of the prefab's parameters, found " + std::string(with->KindName()));
+            for (const auto& [key, value] : with->AsRecord()) {
+                auto known = values.find(key);
+                if (known == values.end()) return Fail(file, value.Line(), where, "with." + key, "prefab '" + name + "' has no parameter '" + key + "'");
+                known->second = &value;
+            }
+        }
+        for (const auto& [key, value] : values) {
+            if (value->IsNull()) return Fail(file, with ? with->Line() : 0, where, "with." + key, "prefab '" + name + "' needs its parameter '" + key + "'");
+        }
+        std::string why;
+        int line = 0;
+        out = Substitute(*prefab.body, values, why, line);
+        if (!why.empty()) return Fail(*prefab.file, line, where, "", why + " (prefab '" + name + "')");
+        // The definition's parameter list is not part of the object.
+        auto& members = out.AsRecord();
+        std::erase_if(members, [](const auto& member) { return member.first == "params"; });
+        return true;
+    }
+
+    static DataValue Substitute(const DataValue& value, const std::map<std::string, const DataValue*, std::less<>>& values, std::string& why, int& line) {
+        if (value.IsString()) {
+            const std::string& text = value.AsString();
+            if (text.find("${") == std::string::npos) return value;
+            if (text.starts_with("${") && text.ends_with("}") && text.find("${", 2) == std::string::npos) {
+                auto it = values.find(std::string_view(text).substr(2, text.size() - 3));
+                if (it == values.end()) return why = "no parameter named '" + text.substr(2, text.size() - 3) + "'", line = value.Line(), value;
+                DataValue copy = *it->second;
+                copy.SetLine(value.Line());
+                return copy;
+            }
+            std::string result;
+            size_t at = 0;
+            while (at < text.size()) {
+                const size_t open = text.find("${", at);
+                const size_t close = open == std::string::npos ? open : text.find('}', open);
+                if (open == std::string::npos || close == std::string::npos) {
+                    result += text.substr(at);
+                    break;
+                }
+                result += text.substr(at, open - at);
+                const std::string param = text.substr(open + 2, close - open - 2);
+                auto it = values.find(param);
+                if (it == values.end()) return why = "no parameter named '" + param + "'", line = value.Line(), value;
+                if (!it->second->IsString() && !it->second->IsNumber()) {
+                    return why = "parameter '" + param + "' is " + it->second->KindName() + " and cannot stand inside a text", line = value.Line(), value;
+                }
+                result += it->second->IsString() ? it->second->AsString() : detail::PrintNumber(static_cast<float>(it->second->AsNumber()));
+                at = close + 1;
+            }
+            return DataValue(std::move(result), value.Line());
+        }
+        if (value.IsList()) {
+            DataValue::List list;
+            for (const DataValue& item : value.AsList()) list.push_back(Substitute(item, values, why, line));
+            return DataValue(std::move(list), value.Line());
+        }
+        if (value.IsRecord()) {
+            DataValue::Record record;
+            for (const auto& [key, member] : value.AsRecord()) {
+                // A nested definition's own defaults are its business, not this prefab's.
+                record.emplace_back(key, key == "params" ? member : Substitute(member, values, why, line));
+            }
+            return DataValue(std::move(record), value.Line());
+        }
+        return value;
     }
 
     bool ApplyAttributes(SceneObject& object, const DataValue& desc, const std::string& file, const std::string& parentPath) {
@@ -466,6 +571,8 @@ private:
     std::vector<std::string> prefabStack_;
     std::vector<ObjectHandle> roots_;
     std::vector<PendingField> pendingFields_;
+    std::deque<DataValue> expanded_;
+    const DataValue* first_ = nullptr;  // the repeat being placed: its first copy's overrides  // prefab bodies with their parameters put in; fields point into them
     struct BuiltComponent {
         ComponentHandle component;
         const std::string* file;

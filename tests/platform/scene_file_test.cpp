@@ -50,6 +50,13 @@ public:
     int countAtAwake = -1;
 };
 
+class SceneLists : public engine::Component {
+public:
+    std::vector<ObjectHandle> InOrder;
+    std::vector<ObjectHandle> Reversed;
+    std::vector<Ref<SceneMarker>> Markers;
+};
+
 void RegisterTestTypes() {
     auto& registry = engine::TypeRegistry::Global();
     registry.AddRecord<SceneStitch>("SceneStitch").Field("Spacing", &SceneStitch::Spacing).Field("Count", &SceneStitch::Count);
@@ -65,6 +72,10 @@ void RegisterTestTypes() {
         .Field("Partner", &SceneProbe::Partner)
         .Field("Targets", &SceneProbe::Targets)
         .Field("Stitches", &SceneProbe::Stitches);
+    registry.Add<SceneLists>("SceneLists")
+        .Field("InOrder", &SceneLists::InOrder)
+        .Field("Reversed", &SceneLists::Reversed)
+        .Field("Markers", &SceneLists::Markers);
 }
 
 class SceneFileTest : public ::testing::Test {
@@ -161,6 +172,28 @@ TEST_F(SceneFileTest, PrefabsAreExpandedWithOverrides) {
     EXPECT_EQ(w->Find("Mask")->GetComponent<SceneProbe>()->Count, 1) << "instances do not share state";
 }
 
+TEST_F(SceneFileTest, ListsTakeAnObjectsChildrenAndPrefabsTakeParameters) {
+    AddScene("Lists", kDir + "/lists_and_params.scene");
+    ASSERT_TRUE(w->LoadSceneNow("Lists")) << lastError.ToString();
+    auto lists = w->Find("Lists")->GetComponent<SceneLists>();
+    const std::vector<ObjectHandle> rail = {w->Find("Rail/C"), w->Find("Rail/A"), w->Find("Rail/B")};
+    EXPECT_EQ(lists->InOrder, rail) << "in the order of the children, not of their names";
+    EXPECT_EQ(lists->Reversed, (std::vector<ObjectHandle>{rail[2], rail[1], rail[0]}));
+    ASSERT_EQ(lists->Markers.size(), 3u);
+    EXPECT_EQ(lists->Markers[0]->Id, 3) << "a list of components takes each child's";
+
+    auto sole = w->Find("Sole")->GetComponent<SceneProbe>();
+    EXPECT_EQ(sole->Label, "sole along Rail/A") << "parameters inside a text";
+    EXPECT_EQ(sole->Count, 5) << "a whole-text parameter keeps its kind";
+    EXPECT_EQ(sole->Target, rail[1]);
+    EXPECT_EQ(w->Find("Sole")->LocalPosition(), (Vec3{1, 2, 0})) << "instance overrides still apply";
+    EXPECT_EQ(w->Find("Sole/Badge")->GetComponent<SceneMarker>()->Id, 5) << "a nested prefab takes a parameter from its parent's";
+    auto heel = w->Find("Heel")->GetComponent<SceneProbe>();
+    EXPECT_EQ(heel->Label, "plain along Rail/B") << "defaults stand where the instance gives nothing";
+    EXPECT_EQ(heel->Count, 1);
+    EXPECT_EQ(w->Find("Heel/Badge")->GetComponent<SceneMarker>()->Id, 1);
+}
+
 TEST_F(SceneFileTest, RepeatsPlaceCopiesEvenlyAlongThePath) {
     ASSERT_TRUE(w->LoadSceneNow("Good")) << lastError.ToString();
     ObjectHandle outline = w->Find("Outline");
@@ -211,7 +244,11 @@ TEST_F(SceneFileTest, RefusedFilesNameTheirPlaceAndLeaveTheRunningScene) {
         {"repeat_arc", nullptr, 5, "Root/Dot{repeat}", "repeat.along", "/art/loop.svg: path 'arc': at character 7: elliptical arcs (A) are not supported; draw the curve with C"},
         {"wrong_component", nullptr, 4, "User", "Partner", "object 'Plain' has no SceneMarker"},
         {"bad_record", nullptr, 3, "User", "Stitches", "item 1: SceneStitch has no field 'Bogus'"},
-        {"unknown_key", nullptr, 3, "Root/Leaf", "postion", "unknown key (an object has name, tag, active, position, rotation, scale, components, children, prefab and repeat)"},
+        {"unknown_key", nullptr, 3, "Root/Leaf", "postion", "unknown key (an object has name, tag, active, position, rotation, scale, components, children, prefab, with and repeat)"},
+        {"missing_param", nullptr, 4, "Sole", "with.outline", "prefab 'Piece' needs its parameter 'outline'"},
+        {"unknown_param", nullptr, 5, "Sole", "with.outlin", "prefab 'Piece' has no parameter 'outlin'"},
+        {"undeclared_param", nullptr, 3, "Piece", "", "no parameter named 'colour' (prefab 'Piece')"},
+        {"bad_children_list", nullptr, 5, "User", "InOrder", "no object 'Rial' in this scene"},
         {"bad_include", "bad/broken.prefab", 4, "Broken", "Speed", "expected a finite number, found a boolean"},
         {"self_prefab", nullptr, 2, "Loop/Loop", "prefab", "prefab 'Loop' contains itself"},
     };
