@@ -6,17 +6,13 @@
 #include <functional>
 #include <string>
 
-#include "flow/go_to_next_scene_script.h"
-#include "flow/loading_scene.h"
-#include "game_registry.h"
 #include "platform/physics2d.h"
-#include "platform/scene_file.h"
 #include "sneaker/jogger_manager.h"
-#include "support/test_world.h"
+#include "support/scene_checks.h"
+#include "support/station_scene.h"
 
 using engine::ObjectHandle;
 using game::JoggerManager;
-using testing_support::TestWorld;
 
 namespace {
 
@@ -26,41 +22,9 @@ struct Played {
     size_t masks1, masks2;  // the lengths of the two mask lists
 };
 
-class JoggerScene : public ::testing::TestWithParam<Played> {
+class JoggerScene : public station_testing::StationScene, public ::testing::WithParamInterface<Played> {
 protected:
-    void SetUp() override {
-        game::RegisterGameTypes();
-        const std::string dir = engine::ContentDirectory();
-        const std::string name = GetParam().scene;
-        w->RegisterScene(name, [dir, name](engine::World& world, std::string& error) {
-            engine::SceneFileError e;
-            if (engine::BuildSceneFromFile(world, dir + "/scenes/" + name + ".scene", e)) return true;
-            error = e.ToString();
-            return false;
-        });
-        // The loading screen stands in: reaching it is what is checked here.
-        w->RegisterScene("LoadingScene", [](engine::World& world, std::string&) {
-            world.CreateObject("LoadingStandIn");
-            return true;
-        });
-        ASSERT_TRUE(w->LoadSceneNow(name));
-    }
-
-    engine::Vec2 ScreenOf(const std::string& path) {
-        ObjectHandle o = w->Find(path);
-        EXPECT_TRUE(o) << path;
-        return o ? w->MainCamera().WorldToScreen(o->Position()) : engine::Vec2{};
-    }
-    // Steps until `done` holds, at most `seconds` of game time; false if it never did.
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            w.Frames(1);
-        }
-        return done();
-    }
-
-    TestWorld w;
+    void SetUp() override { Open(GetParam().scene); }
 };
 
 TEST_P(JoggerScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
@@ -83,19 +47,19 @@ TEST_P(JoggerScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
     EXPECT_FALSE(cutStart->ActiveInHierarchy());
 
     // Press the tracing start and hold through both outlines.
-    w->GetInput().PointerDown(ScreenOf("Tools/TraceStart"));
+    Press("Tools/TraceStart");
     ASSERT_TRUE(StepUntil([&] { return manager->StepCount() == 2; }, 15.0)) << "both outlines traced";
     for (size_t i = 0; i < masks1.size(); ++i) EXPECT_FALSE(masks1[i]) << "first outline, mask " << i;
     for (size_t i = 0; i < masks2.size(); ++i) EXPECT_FALSE(masks2[i]) << "second outline, mask " << i;
-    w->GetInput().PointerUp(ScreenOf("Tools/TraceStart"));
+    Release("Tools/TraceStart");
 
     // The hand-over brings the cutting start; press it and hold through both cuts.
     ASSERT_TRUE(StepUntil([&] { return cutStart->ActiveInHierarchy(); }, 5.0));
     EXPECT_TRUE(w->Find("Indicator")->ActiveSelf());
     EXPECT_FALSE(w->Find("Tools/PencilArm")->ActiveSelf()) << "the pencil is put away for the cut";
-    w->GetInput().PointerDown(ScreenOf("Tools/CutStart"));
+    Press("Tools/CutStart");
     ASSERT_TRUE(StepUntil([&] { return manager->StepCount() == 4; }, 12.0)) << "both outlines cut";
-    w->GetInput().PointerUp(ScreenOf("Tools/CutStart"));
+    Release("Tools/CutStart");
 
     // The pieces leave and the next button rises; pressing it leads to the loading screen.
     ObjectHandle next = w->Find("Nextbtn");
@@ -103,11 +67,14 @@ TEST_P(JoggerScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
     EXPECT_GE(w->Find("CutItem")->Position().x, 12.0f);
     EXPECT_GE(w->Find("OuterSheet")->Position().x, 17.0f);
     EXPECT_TRUE(w->Find("Nextbtn")->GetComponent<engine::Collider2D>());
-    w->GetInput().PointerDown(ScreenOf("Nextbtn"));
-    w.Frames(1);
-    w->GetInput().PointerUp(ScreenOf("Nextbtn"));
-    ASSERT_TRUE(StepUntil([&] { return w->CurrentSceneName() == "LoadingScene"; }, 8.0));
-    EXPECT_EQ(game::LoadingScene::RecordedSceneNumber(), p.nextSceneNumber);
+    ClickWorldButton("Nextbtn");
+    ASSERT_TRUE(StepUntilScene("LoadingScene", 8.0));
+    EXPECT_EQ(NextSceneNumber(), p.nextSceneNumber);
+}
+
+TEST_P(JoggerScene, IsWiredCompletely) {
+    testing_support::ExpectEveryBindingResolves(*w);
+    testing_support::ExpectEverySpriteExists(*w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, JoggerScene,

@@ -26,28 +26,20 @@
 #include "platform/scene_file.h"
 #include "platform/ui.h"
 #include "services/sounds.h"
+#include "support/scene_checks.h"
 #include "support/test_world.h"
 
 namespace {
 
+using testing_support::ContentFileExists;
+using testing_support::PathOf;
 using testing_support::TestWorld;
-
-std::string PathOf(engine::ObjectHandle object) {
-    if (!object) return "<none>";
-    std::string path = object->Name();
-    for (engine::ObjectHandle p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-    return path;
-}
 
 bool IsInTree(engine::ObjectHandle object, engine::ObjectHandle root) {
     for (engine::ObjectHandle o = object; o; o = o->Parent()) {
         if (o == root) return true;
     }
     return false;
-}
-
-bool ContentFileExists(const std::string& relative) {
-    return !relative.empty() && std::filesystem::is_regular_file(engine::ContentDirectory() + "/" + relative);
 }
 
 // A fresh world with the build's scene list registered and one scene of it loaded.
@@ -60,40 +52,8 @@ protected:
         ASSERT_TRUE(w->LoadSceneNow(scene)) << "scene '" << scene << "' did not load (see the SCENE: log line)";
     }
 
-    // Every button's bindings name an operation of the argument's kind on a live component of
-    // their target, and an object argument names a live object.
-    void ExpectEveryBindingResolves() {
-        const auto buttons = w->FindComponents<engine::Button>();
-        ASSERT_FALSE(buttons.empty());
-        for (const auto& button : buttons) {
-            const std::string where = PathOf(button->ObjectRef());
-            EXPECT_FALSE(button->onClick.empty()) << where << " is a button that does nothing";
-            for (const engine::ClickBinding& b : button->onClick) {
-                ASSERT_TRUE(b.target) << where << ": binding '" << b.operation << "' has no target";
-                bool found = false;
-                for (const auto& component : b.target->Components()) {
-                    const engine::TypeInfo* type = engine::FindTypeOf(*component);
-                    const engine::OperationInfo* op = type ? type->FindOperation(b.operation) : nullptr;
-                    if (op && op->kind == b.argument.kind) found = true;
-                }
-                EXPECT_TRUE(found) << where << ": no operation '" << b.operation << "' of that kind on " << PathOf(b.target);
-                if (b.argument.kind == engine::OperationKind::Object) {
-                    EXPECT_TRUE(b.argument.object) << where << ": '" << b.operation << "' has no object argument";
-                }
-            }
-        }
-    }
-
-    void ExpectEverySpriteExists() {
-        for (const auto& image : w->FindComponents<engine::Image>()) {
-            if (image->sprite.empty()) continue;  // a flat rect (backdrops)
-            EXPECT_TRUE(ContentFileExists(image->sprite)) << PathOf(image->ObjectRef()) << ": " << image->sprite;
-        }
-        for (const auto& sprite : w->FindComponents<engine::SpriteRenderer>()) {
-            EXPECT_TRUE(sprite->sprite.IsSet()) << PathOf(sprite->ObjectRef());
-            EXPECT_FALSE(sprite->sprite.missing) << PathOf(sprite->ObjectRef()) << ": " << sprite->sprite.path;
-        }
-    }
+    void ExpectEveryBindingResolves() { testing_support::ExpectEveryBindingResolves(*w); }
+    void ExpectEverySpriteExists() { testing_support::ExpectEverySpriteExists(*w); }
 
     // One fader per scene, with a texture that exists; every label readable on a phone.
     void ExpectSceneBasics() {
