@@ -1,8 +1,11 @@
+// The autoplay bot; see autoplay.h. Station strategies live beside it, one file a station
+// (autoplay_*.cpp), and are found by the station manager's type name (autoplay_station.h).
 #include "autoplay.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -14,10 +17,29 @@
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "services/sounds.h"
+#include "autoplay_station.h"
+#include "platform/reflection.h"
 #include "services/station.h"
-#include "sneaker/jogger_manager.h"
 
 namespace game {
+
+namespace {
+std::map<std::string, StationStrategy>& Strategies() {
+    static std::map<std::string, StationStrategy> strategies;
+    return strategies;
+}
+}  // namespace
+
+bool RegisterStationStrategy(const std::string& typeName, StationStrategy strategy) {
+    Strategies()[typeName] = std::move(strategy);
+    return true;
+}
+
+const StationStrategy* FindStationStrategy(const std::string& typeName) {
+    auto it = Strategies().find(typeName);
+    return it == Strategies().end() ? nullptr : &it->second;
+}
+
 namespace {
 
 using engine::ObjectHandle;
@@ -106,11 +128,7 @@ public:
         if (world_.FindComponent<LoadingScene>()) return LoadingStep(now);
         if (ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8))
             return SelectionStep();
-        if (auto station = world_.FindComponent<JoggerManager>()) return TraceAndCutStep(*station);
-        if (auto station = world_.FindComponent<StationManager>()) {
-            engine::Log::Error("AUTOPLAY: stuck in scene '" + scene_ + "': no strategy for its station manager");
-            return 1;
-        }
+        if (auto station = world_.FindComponent<StationManager>()) return StationStep(*station);
         step_ = "waiting for the scene";
         return std::nullopt;
     }
@@ -221,14 +239,20 @@ private:
         return std::nullopt;
     }
 
-    std::optional<int> TraceAndCutStep(JoggerManager& station) {
-        // Hold through each phase; move to the next start object when it is offered; press next.
-        const bool held = input_.PointerHeld();
-        if (ObjectHandle next = station.Nextbtn; next && OnScreen(world_, next)) {
+    std::optional<int> StationStep(StationManager& station) {
+        const engine::TypeInfo* type = engine::FindTypeOf(station);
+        const StationStrategy* strategy = type ? FindStationStrategy(type->name) : nullptr;
+        if (!strategy) {
+            engine::Log::Error("AUTOPLAY: stuck in scene '" + scene_ + "': no strategy for its station manager" + (type ? " " + type->name : std::string()));
+            return 1;
+        }
+        if (drag_) return DragStep();
+        // The next button has come to rest on screen: the station is done.
+        if (ObjectHandle next = station.Nextbtn; next && next->ActiveInHierarchy() && OnScreen(world_, next)) {
             const float y = next->Position().y;
             if (std::fabs(y - lastNextY_) < 1e-4f) {
                 if (++stillFrames_ > 20) {
-                    if (held) {
+                    if (input_.PointerHeld()) {
                         input_.PointerUp(input_.PointerPosition());
                         return std::nullopt;
                     }
@@ -243,23 +267,64 @@ private:
             }
             lastNextY_ = y;
         }
-        for (const char* tag : {"Player", "Finish"}) {
-            if (ObjectHandle start = ReachableTagged(world_, tag)) {
-                if (held) {
-                    input_.PointerUp(input_.PointerPosition());
-                    return std::nullopt;
-                }
-                if (std::string(tag) == "Finish") Picture(scene_ + "_traced");
-                step_ = std::string(tag) == "Player" ? "trace" : "cut";
-                input_.PointerDown(ScreenPointOf(world_, start));
-                progressAt_ = world_.Time().realtime;
-                engine::Log::Info("AUTOPLAY: hold to " + step_ + " (" + start->Path() + ")");
-                return std::nullopt;
-            }
-        }
-        if (held) progressAt_ = world_.Time().realtime;  // the clip runs while held
+        Hands hands(*this, station);
+        (*strategy)(hands);
         return std::nullopt;
     }
+
+    // One frame of a drag: the pointer moves evenly from its start to its end, then lets go.
+    std::optional<int> DragStep() {
+        Drag& d = *drag_;
+        d.elapsed += world_.Time().unscaledDeltaTime;
+        const float t = d.seconds > 0 ? std::min(1.0f, static_cast<float>(d.elapsed / d.seconds)) : 1.0f;
+        input_.PointerMove({d.from.x + (d.to.x - d.from.x) * t, d.from.y + (d.to.y - d.from.y) * t});
+        progressAt_ = world_.Time().realtime;
+        if (t >= 1.0f) {
+            input_.PointerUp(d.to);
+            drag_.reset();
+            waitUntil_ = world_.Time().realtime + 0.3;
+        }
+        return std::nullopt;
+    }
+
+    // The bot's hands, as a station strategy sees them.
+    class Hands final : public StationHands {
+    public:
+        Hands(Bot& bot, StationManager& station) : bot_(bot), station_(station) {}
+        engine::World& World() override { return bot_.world_; }
+        StationManager& Station() override { return station_; }
+        void Tap(const ObjectHandle& object, const std::string& step) override { bot_.Tap(object, step); }
+        void HoldOn(const ObjectHandle& object, const std::string& step) override {
+            bot_.step_ = step;
+            bot_.input_.PointerDown(ScreenPointOf(bot_.world_, object));
+            bot_.progressAt_ = bot_.world_.Time().realtime;
+            engine::Log::Info("AUTOPLAY: hold to " + step + " (" + object->Path() + ")");
+        }
+        void Release() override { bot_.input_.PointerUp(bot_.input_.PointerPosition()); }
+        bool Held() const override { return bot_.input_.PointerHeld(); }
+        void Drag(const ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) override {
+            bot_.step_ = step;
+            const Vec2 from = ScreenPointOf(bot_.world_, object);
+            bot_.input_.PointerDown(from);
+            bot_.drag_ = Bot::Drag{from, bot_.world_.MainCamera().WorldToScreen(to), seconds, 0};
+            bot_.progressAt_ = bot_.world_.Time().realtime;
+            engine::Log::Info("AUTOPLAY: " + step + " (" + object->Path() + ")");
+        }
+        void Progress() override { bot_.progressAt_ = bot_.world_.Time().realtime; }
+        void Picture(const std::string& moment) override { bot_.Picture(bot_.scene_ + "_" + moment); }
+        bool OnScreen(const ObjectHandle& object) override { return game::OnScreen(bot_.world_, object); }
+
+    private:
+        Bot& bot_;
+        StationManager& station_;
+    };
+
+    struct Drag {
+        Vec2 from, to;
+        float seconds;
+        double elapsed;
+    };
+    std::optional<Drag> drag_;
 
     engine::World& world_;
     engine::Input& input_;
@@ -281,6 +346,23 @@ public:
 };
 
 }  // namespace
+
+bool HoldOnTaggedStarts(StationHands& hands) {
+    for (const char* tag : {"Player", "Finish"}) {
+        if (ObjectHandle start = ReachableTagged(hands.World(), tag)) {
+            if (hands.Held()) {
+                hands.Release();
+                return true;
+            }
+            if (std::string(tag) == "Finish") hands.Picture("traced");
+            hands.HoldOn(start, std::string(tag) == "Player" ? "trace" : "cut");
+            return true;
+        }
+    }
+    if (!hands.Held()) return false;
+    hands.Progress();  // the clip runs while held
+    return true;
+}
 
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
                 std::vector<std::string>& taken) {
