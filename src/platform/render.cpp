@@ -1,6 +1,8 @@
 // The rendering model: sprite renderers, sprite masks, the render list. See render.h.
 #include "platform/render.h"
 
+#include "platform/ui.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -119,6 +121,13 @@ std::vector<DrawItem> BuildRenderList(World& world) {
             item.drawMode = renderer->drawMode;
             item.sliceBorder = renderer->sliceBorder;
             item.color = renderer->color;
+            if (const Button* pressed = PressedButtonAbove(object)) {
+                // A pressed world button (and what it carries) shrinks about its own origin.
+                const Vec3 c = pressed->Object().Position();
+                for (Vec2& corner : item.quad) corner = {c.x + (corner.x - c.x) * kPressedScale, c.y + (corner.y - c.y) * kPressedScale};
+                item.size = item.size * kPressedScale;
+                item.color = {item.color.r * kPressedShade, item.color.g * kPressedShade, item.color.b * kPressedShade, item.color.a};
+            }
             item.sortingOrder = renderer->sortingOrder;
             item.maskInteraction = renderer->maskInteraction;
             if (item.maskInteraction != MaskInteraction::None) {

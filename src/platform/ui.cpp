@@ -265,17 +265,39 @@ bool Button::IsWorldButton() const {
     return true;
 }
 
-void Button::OnPointerDown() { worldPressed_ = IsWorldButton() && interactable; }
+void Button::OnPointerDown() {
+    worldPressed_ = IsWorldButton() && interactable;
+    pressedLook_ = worldPressed_;
+}
 
-void Button::OnPointerUp() {
-    if (!worldPressed_) return;
-    worldPressed_ = false;
-    if (!interactable || !IsActiveAndEnabled()) return;
+void Button::OnPointerDrag() {
+    if (worldPressed_) pressedLook_ = PointerOverCollider();
+}
+
+bool Button::PointerOverCollider() const {
     World& world = GetWorld();
     const Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
     const ComponentHandle hit = Physics2D::PointQuery(world, {at.x, at.y});
     const Component* collider = hit.Get();
-    if (collider && collider->ObjectRef() == ObjectRef()) Click();
+    return collider && collider->ObjectRef() == ObjectRef();
+}
+
+void Button::OnPointerUp() {
+    pressedLook_ = false;
+    if (!worldPressed_) return;
+    worldPressed_ = false;
+    if (!interactable || !IsActiveAndEnabled()) return;
+    if (PointerOverCollider()) Click();
+}
+
+const Button* PressedButtonAbove(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->Parent().Get()) {
+        for (const Ref<Button>& b : o->GetComponents<Button>()) {
+            if (b->IsActiveAndEnabled() && b->PressedLook()) return b.Get();
+        }
+        if (o->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
 }
 
 void Button::Click() {
@@ -403,8 +425,11 @@ void UiSystem::Run(Phase) {
     if (input.PointerReleasedThisFrame()) {
         const Ref<Button> pressed = pressed_;
         pressed_.Reset();
+        if (pressed) pressed->pressedLook_ = false;
         if (pressed && pressed->interactable && ButtonAt(input.PointerPosition()) == pressed) pressed->Click();
     }
+    // Held on a button: it looks pressed while the pointer stays over it.
+    if (pressed_ && input.PointerHeld()) pressed_->pressedLook_ = ButtonAt(input.PointerPosition()) == pressed_;
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList() {
@@ -417,14 +442,23 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
             const SceneObject* object = e.object.Get();
             if (!object) continue;
             const Vec2 topLeft = canvas->CanvasToScreen({e.canvasRect.x, e.canvasRect.y + e.canvasRect.height});
-            const ScreenRect rect{topLeft.x, topLeft.y, e.canvasRect.width * scale, e.canvasRect.height * scale};
+            ScreenRect rect{topLeft.x, topLeft.y, e.canvasRect.width * scale, e.canvasRect.height * scale};
+            const Button* pressed = PressedButtonAbove(*object);
+            if (pressed) {
+                // Shrunk about the pressed button's centre, so its label and icons go with it.
+                ScreenRect around = rect;
+                if (auto buttonRect = pressed->Object().GetComponent<RectTransform>()) around = buttonRect->ScreenRectPixels();
+                const float cx = around.x + around.width * 0.5f, cy = around.y + around.height * 0.5f;
+                rect = {cx + (rect.x - cx) * kPressedScale, cy + (rect.y - cy) * kPressedScale, rect.width * kPressedScale, rect.height * kPressedScale};
+            }
+            auto shade = [pressed](Color c) { return pressed ? Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a} : c; };
             for (const auto& c : object->Components()) {
                 if (!c->IsActiveAndEnabled()) continue;
                 if (const auto* image = dynamic_cast<const Image*>(c.get())) {
                     UiDrawItem item;
                     item.kind = UiDrawItem::Kind::Image;
                     item.rect = rect;
-                    item.color = image->color;
+                    item.color = shade(image->color);
                     item.source = image->Handle();
                     item.sprite = image->sprite;
                     item.fillMethod = image->fillMethod;
@@ -436,10 +470,10 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
                     UiDrawItem item;
                     item.kind = UiDrawItem::Kind::Text;
                     item.rect = rect;
-                    item.color = text->color;
+                    item.color = shade(text->color);
                     item.source = text->Handle();
                     item.text = text->text;
-                    item.fontPixels = static_cast<float>(text->fontSize) * scale * std::abs(object->LossyScale().y);
+                    item.fontPixels = static_cast<float>(text->fontSize) * scale * std::abs(object->LossyScale().y) * (pressed ? kPressedScale : 1.0f);
                     item.alignment = text->alignment;
                     item.canvasOrder = canvas->sortingOrder;
                     items.push_back(std::move(item));

@@ -154,12 +154,27 @@ public:
     // and a release over the same collider is the click (see Physics2D's pointer routing).
     bool IsWorldButton() const;
     void OnPointerDown() override;
+    void OnPointerDrag() override;
     void OnPointerUp() override;
 
+    // Held down by the pointer, which is still over it: the button is drawn pressed (darker and
+    // a little smaller, its children with it), and lets go of that look when the pointer leaves.
+    bool PressedLook() const { return pressedLook_ && interactable; }
+
 private:
+    friend class UiSystem;
+    bool PointerOverCollider() const;
     std::vector<std::function<void()>> listeners_;
     bool worldPressed_ = false;
+    bool pressedLook_ = false;
 };
+
+// How a pressed button looks: its colour times kPressedShade (alpha kept), its size times
+// kPressedScale about its own centre.
+inline constexpr float kPressedShade = 0.8f;
+inline constexpr float kPressedScale = 0.93f;
+// The pressed button at or above `object` (a UI button stops at its canvas), or null.
+const Button* PressedButtonAbove(const SceneObject& object);
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/data_file.h"
 #include "platform/physics2d.h"
+#include "platform/render.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "support/test_world.h"
@@ -533,6 +535,82 @@ TEST(UiWorldButton, ClicksWhenPressedAndReleasedOnItsCollider) {
         EXPECT_EQ(clicks, c.clicks) << c.what;
         EXPECT_TRUE(button->IsWorldButton());
     }
+}
+
+// The pressed look follows the pointer: held on the button it is drawn darker and smaller (its
+// label with it); wandering off lets go of the look, coming back takes it again; a release ends it.
+TEST_F(UiTest, AButtonLooksPressedWhileHeldUnderThePointer) {
+    Ref<Button> play = MakeButton("Play", {0, 0}, {200, 100});
+    ObjectHandle label = w->CreateObject("Label", play->ObjectRef());
+    label->AddComponent<RectTransform>()->sizeDelta = {100, 40};
+    label->AddComponent<engine::Text>()->text = "Play";
+    Ref<Button> other = MakeButton("Other", {400, 0}, {100, 100});
+    auto drawn = [&](const std::string& name) {
+        for (const engine::UiDrawItem& item : w->GetSystem<engine::UiSystem>().DrawList()) {
+            if (item.source.Get()->Object().Name() == name) return item;
+        }
+        ADD_FAILURE() << name << " is not drawn";
+        return engine::UiDrawItem{};
+    };
+    w.Frames(1);
+    const engine::UiDrawItem up = drawn("Play"), labelUp = drawn("Label");
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        bool pressed;
+    };
+    const Step steps[] = {
+        {"held on it", [&] { w->GetInput().PointerDown(Centre(*play)); }, true},
+        {"moved off", [&] { w->GetInput().PointerMove(Centre(*other)); }, false},
+        {"moved back", [&] { w->GetInput().PointerMove(Centre(*play)); }, true},
+        {"released", [&] { w->GetInput().PointerUp(Centre(*play)); }, false},
+    };
+    for (const Step& step : steps) {
+        step.input();
+        w.Frames(1);
+        const engine::UiDrawItem now = drawn("Play"), labelNow = drawn("Label");
+        EXPECT_EQ(play->PressedLook(), step.pressed) << step.what;
+        const float shade = step.pressed ? engine::kPressedShade : 1.0f;
+        const float size = step.pressed ? engine::kPressedScale : 1.0f;
+        EXPECT_NEAR(now.color.r, up.color.r * shade, 1e-5f) << step.what;
+        EXPECT_FLOAT_EQ(now.color.a, up.color.a) << step.what;
+        EXPECT_NEAR(now.rect.width, up.rect.width * size, 1e-3f) << step.what;
+        EXPECT_NEAR(labelNow.rect.width, labelUp.rect.width * size, 1e-3f) << step.what << ": the label goes with its button";
+        EXPECT_NEAR(labelNow.rect.x + labelNow.rect.width / 2, labelUp.rect.x + labelUp.rect.width / 2, 1e-3f) << step.what << ": about the centre";
+        EXPECT_FALSE(other->PressedLook()) << step.what;
+    }
+}
+
+TEST(UiWorldButton, LooksPressedInTheRenderListWhileHeldOnItsCollider) {
+    TestWorld w;
+    engine::RegisterUiTypes();
+    ObjectHandle next = w->CreateObject("Nextbtn");
+    next->SetLocalPosition({1, -2.7f, 0});
+    next->AddComponent<engine::BoxCollider2D>()->size = {2.2f, 1};
+    next->AddComponent<engine::SpriteRenderer>()->sprite.naturalSize = {2.2f, 1};
+    auto button = next->AddComponent<Button>();
+    auto screen = [&](Vec2 p) { return w->MainCamera().WorldToScreen({p.x, p.y, 0}); };
+    auto quadWidth = [&] {
+        for (const engine::DrawItem& item : engine::BuildRenderList(*w)) {
+            if (item.source.Get()->ObjectRef() == next) return std::fabs(item.quad[1].x - item.quad[0].x);
+        }
+        return -1.0f;
+    };
+    next->GetComponent<engine::SpriteRenderer>()->sprite.path = "art/button_next.svg";
+    w.Frames(1);
+    const float upWidth = quadWidth();
+    ASSERT_GT(upWidth, 0) << "the button is drawn";
+    w->GetInput().PointerDown(screen({1, -2.7f}));
+    w.Frames(2);
+    EXPECT_TRUE(button->PressedLook());
+    EXPECT_NEAR(quadWidth(), upWidth * engine::kPressedScale, 1e-4f);
+    w->GetInput().PointerMove(screen({6, 3}));
+    w.Frames(1);
+    EXPECT_FALSE(button->PressedLook()) << "the pointer left it";
+    EXPECT_NEAR(quadWidth(), upWidth, 1e-4f);
+    w->GetInput().PointerUp(screen({6, 3}));
+    w.Frames(1);
+    EXPECT_FALSE(button->PressedLook());
 }
 
 TEST(UiTween, AnchoredMovesRunInCanvasUnits) {
