@@ -60,9 +60,15 @@ CHEER_TEXT=(
   "Excellent!"
   "Stylish!"
 )
-VOICE=en-us+f3
-VOICE_SPEED=150
-VOICE_PITCH=60
+# Several voices take turns, so that a run of praises sounds like a little crowd of
+# helpers rather than one reader: cheer i is spoken by VOICES[i % n].
+VOICES=(en-us+f2 en-us+Annie en-us+f4 en-us+m3 en-us+belinda en-us+f5 en-us+steph)
+VOICE_SPEED=168
+VOICE_PITCH=74
+# espeak ends an exclamation on a falling pitch, which reads like a list. The second
+# part of every cheer is bent up by this many cents, so it ends up high and excited
+# (tools/pitch_contour.py shows the contour of each clip).
+VOICE_RISE=900
 
 cheer_name() { printf 'cheer_%02d' "$1"; }
 
@@ -249,17 +255,27 @@ finish_loop() {
 # Cheers
 
 make_cheers() {
-  local i raw
+  local i raw voice d from span
   for i in "${!CHEER_TEXT[@]}"; do
     raw=$WORK/voice_raw.wav
-    espeak-ng -v "$VOICE" -s "$VOICE_SPEED" -p "$VOICE_PITCH" -w "$raw" "${CHEER_TEXT[$i]}"
-    # Trim espeak's own leading/trailing silence, lift the presence range a
-    # little so it cuts through the music on phone speakers, and add a small
-    # room so it sits with the effects instead of sounding bone dry.
+    voice=${VOICES[$((i % ${#VOICES[@]}))]}
+    espeak-ng -v "$voice" -s "$VOICE_SPEED" -p "$VOICE_PITCH" -a 160 -w "$raw" "${CHEER_TEXT[$i]}"
+    # Trim espeak's own leading/trailing silence.
     fx "$raw" "$WORK/voice_trim.wav" rate "$RATE" highpass 100 \
       silence 1 0.005 -50d reverse silence 1 0.005 -50d reverse
-    fx "$WORK/voice_trim.wav" "$WORK/voice_room.wav" \
-      equalizer 3200 1.2q +3 lowpass 7500 pad 0.01 0.25 reverb 18 60 30 100 4 -9 \
+    # The rise: from a third of the way in, over the rest, the pitch bends up; a
+    # touch faster delivery (tempo keeps the pitch) for energy.
+    d=$(soxi -D "$WORK/voice_trim.wav")
+    from=$(awk -v d="$d" 'BEGIN { printf "%.3f", d * 0.33 }')
+    span=$(awk -v d="$d" 'BEGIN { printf "%.3f", d * 0.6 }')
+    fx "$WORK/voice_trim.wav" "$WORK/voice_bent.wav" gain -3 bend "$from,$VOICE_RISE,$span" tempo -s 1.06
+    # Warmth low down, presence so it cuts through the music on phone speakers, a
+    # quick compressor for punch, and a small room so it sits with the effects
+    # instead of sounding bone dry.
+    fx "$WORK/voice_bent.wav" "$WORK/voice_room.wav" \
+      equalizer 220 1q +2 equalizer 3200 1.2q +4 lowpass 7500 \
+      compand 0.005,0.12 -60,-60,-30,-18,0,-8 0 -90 0.02 \
+      pad 0.01 0.3 reverb 22 60 35 100 6 -8 \
       reverse silence 1 0.005 -60d reverse
     shape "$WORK/voice_room.wav" "$WORK/voice.wav" q 0.01 0.06
     finish_oneshot "$WORK/voice.wav" "$(cheer_name "$i")" "$TARGET_VOICE"
