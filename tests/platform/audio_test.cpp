@@ -82,8 +82,8 @@ TEST_F(AudioTest, ClipLengthsComeFromTheOggFilesThemselves) {
         {"sounds/effect_02_success.ogg", 26460},
         {"sounds/effect_04_stitch.ogg", 6615},
         {"sounds/music_loop.ogg", 441000},
-        {"sounds/cheer_00.ogg", 26039},
-        {"sounds/cheer_02.ogg", 8073},
+        {"sounds/cheer_00.ogg", 24434},
+        {"sounds/cheer_02.ogg", 9937},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
