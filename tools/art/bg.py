@@ -90,8 +90,62 @@ def background_workshop():
         pin = line(0, 0, 34, 0, OUT, 5) + line(0, 0, 34, 0, "#D3D8E0", 2.5) + circle(0, 0, 7, col, OUT, 3) + circle(-2, -2, 2, "#FFFFFF")
         b += soft_shadow_ellipse(px + 16, py + 8, 22, 5, 0.18)
         b += g(pin, f"translate({px} {py}) rotate({a})")
+    b += bench_props()
     b += rect(0, 0, 1360, 768, 0, "url(#vig)")
     write("background_workshop.svg", doc(0, 0, 1360, 768, b, defs))
+
+
+def bench_props():
+    """The maker's things along the bench's left side, so the work at the right sits in a
+    lived-in workshop: a rolled hide, a wooden shoe last, an open pattern book with a ruler and
+    a pot of pencils. They stay by the left edge and the back, leaving the middle clear for the
+    parts that stations lay out there."""
+    b = ""
+    # a rolled hide of tan leather, lying along the back of the bench
+    b += soft_shadow_ellipse(180, 262, 150, 16, 0.2)
+    hide = rect(40, 196, 260, 62, 30, "#C9844E", OUT, 3.5)
+    hide += rect(40, 196, 260, 24, 12, "#DDA06A")
+    hide += line(70, 232, 270, 232, "#B06F3D", 3)
+    hide += ellipse(300, 227, 22, 31, "#B87440", OUT, 3.5)
+    for r in (24, 16, 9):
+        hide += ellipse(300, 227, r * 0.62, r, "none", "#8E5428", 2.5)
+    # the loose end of the hide curling onto the bench, with a stitched edge
+    hide += P("M 60 256 C 70 286 130 296 178 286 C 150 278 118 270 96 254 Z", "#DDA06A", OUT, 3.5)
+    hide += P("M 78 262 C 96 276 124 282 150 282", "none", "#FFF4E0", 2, 'stroke-dasharray="6 6"')
+    b += hide
+    # a wooden shoe last, toe to the right
+    b += soft_shadow_ellipse(430, 286, 84, 12, 0.2)
+    last = P("M 352 278 C 346 246 362 214 392 210 C 420 206 436 226 452 236 C 476 250 512 254 514 272 "
+             "C 516 288 488 290 452 290 C 410 290 356 292 352 278 Z", "#D9A877", OUT, 3.5)
+    last += P("M 364 246 C 372 226 392 218 410 222", "none", "#F0CFA0", 5)
+    last += P("M 392 210 C 396 200 404 196 412 198 L 418 222", "#C8925F", OUT, 3)
+    last += circle(404, 204, 3, OUT)
+    b += last
+    # an open pattern book with a shoe drawn in it and a ruler across it
+    b += soft_shadow_ellipse(200, 556, 190, 20, 0.2)
+    book = P("M 30 420 L 196 436 L 196 566 L 30 552 Z", C["cream"], OUT, 3.5)
+    book += P("M 196 436 L 362 420 L 362 552 L 196 566 Z", "#FFF9EE", OUT, 3.5)
+    book += line(196, 436, 196, 566, C["cream_d"], 3)
+    for k in range(5):
+        y = 456 + k * 20
+        book += line(44, y - 2 + k * 1.2, 184, y + 10 + k * 1.2, "#C9D8E8", 1.5)
+    book += P("M 226 510 C 224 486 248 470 276 474 C 300 478 316 494 340 500 C 350 504 348 518 336 520 "
+              "C 300 524 258 528 236 524 C 230 522 227 518 226 510 Z", "none", C["blue_d"], 2.5, 'stroke-dasharray="7 5"')
+    book += P("M 60 470 C 80 452 120 452 150 470", "none", C["red_d"], 2.5)
+    book += g(rect(0, 0, 250, 30, 3, C["gold_l"], OUT, 3) + "".join(line(12 + i * 19, 0, 12 + i * 19, 9 if i % 2 else 14, OUT, 2) for i in range(12)),
+              "translate(96 566) rotate(-9)")
+    b += book
+    # a pot of pencils and a brush at the front left corner, above the spool
+    b += soft_shadow_ellipse(430, 640, 46, 10, 0.2)
+    pot = ""
+    for (x, top, col) in ((404, 540, C["red"]), (424, 528, C["yellow"]), (446, 546, C["blue"]), (462, 536, C["teal"])):
+        pot += line(x, top + 60, x + (x - 432) * 0.12, top, OUT, 12) + line(x, top + 60, x + (x - 432) * 0.12, top, col, 7)
+        pot += circle(x + (x - 432) * 0.12, top, 3, OUT)
+    pot += P("M 396 584 L 468 584 L 462 640 C 460 648 404 648 402 640 Z", C["teal"], OUT, 3.5)
+    pot += P("M 404 592 L 418 592 L 414 636 L 408 636 Z", C["teal_l"])
+    pot += rect(392, 578, 80, 12, 5, C["teal_d"], OUT, 3)
+    b += pot
+    return b
 
 def bunting(y_end, sag, colors, seed):
     rnd = random.Random(seed)
