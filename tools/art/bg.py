@@ -101,26 +101,27 @@ def bench_props():
     a pot of pencils. They stay by the left edge and the back, leaving the middle clear for the
     parts that stations lay out there."""
     b = ""
-    # a rolled hide of tan leather, lying along the back of the bench
-    b += soft_shadow_ellipse(180, 262, 150, 16, 0.2)
-    hide = rect(40, 196, 260, 62, 30, "#C9844E", OUT, 3.5)
-    hide += rect(40, 196, 260, 24, 12, "#DDA06A")
-    hide += line(70, 232, 270, 232, "#B06F3D", 3)
-    hide += ellipse(300, 227, 22, 31, "#B87440", OUT, 3.5)
-    for r in (24, 16, 9):
-        hide += ellipse(300, 227, r * 0.62, r, "none", "#8E5428", 2.5)
+    # a rolled hide of tan leather, lying along the back of the bench at the far left (clear of
+    # the titles that scenes centre near the top)
+    b += soft_shadow_ellipse(120, 262, 110, 14, 0.2)
+    hide = rect(24, 198, 180, 58, 28, "#C9844E", OUT, 3.5)
+    hide += rect(24, 198, 180, 22, 11, "#DDA06A")
+    hide += line(50, 232, 180, 232, "#B06F3D", 3)
+    hide += ellipse(204, 227, 20, 29, "#B87440", OUT, 3.5)
+    for r in (22, 14, 8):
+        hide += ellipse(204, 227, r * 0.62, r, "none", "#8E5428", 2.5)
     # the loose end of the hide curling onto the bench, with a stitched edge
-    hide += P("M 60 256 C 70 286 130 296 178 286 C 150 278 118 270 96 254 Z", "#DDA06A", OUT, 3.5)
-    hide += P("M 78 262 C 96 276 124 282 150 282", "none", "#FFF4E0", 2, 'stroke-dasharray="6 6"')
+    hide += P("M 44 254 C 54 282 104 292 146 282 C 122 274 96 266 78 252 Z", "#DDA06A", OUT, 3.5)
+    hide += P("M 60 260 C 76 272 100 278 122 278", "none", "#FFF4E0", 2, 'stroke-dasharray="6 6"')
     b += hide
-    # a wooden shoe last, toe to the right
-    b += soft_shadow_ellipse(430, 286, 84, 12, 0.2)
+    # a wooden shoe last, toe to the right, below the hide
     last = P("M 352 278 C 346 246 362 214 392 210 C 420 206 436 226 452 236 C 476 250 512 254 514 272 "
              "C 516 288 488 290 452 290 C 410 290 356 292 352 278 Z", "#D9A877", OUT, 3.5)
     last += P("M 364 246 C 372 226 392 218 410 222", "none", "#F0CFA0", 5)
     last += P("M 392 210 C 396 200 404 196 412 198 L 418 222", "#C8925F", OUT, 3)
     last += circle(404, 204, 3, OUT)
-    b += last
+    b += soft_shadow_ellipse(132, 382, 84, 12, 0.2)
+    b += g(last, "translate(-298 96)")
     # an open pattern book with a shoe drawn in it and a ruler across it
     b += soft_shadow_ellipse(200, 556, 190, 20, 0.2)
     book = P("M 30 420 L 196 436 L 196 566 L 30 552 Z", C["cream"], OUT, 3.5)
