@@ -9,6 +9,7 @@
 #include "flow/go_to_next_scene_script.h"
 #include "flow/loading_scene.h"
 #include "flow/main_menu.h"
+#include "flow/reveal_burst.h"
 #include "flow/screen_fader.h"
 #include "platform/engine_types.h"
 #include "services/sounds.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     RegisterLoadingScene();
     RegisterMainMenu();
     RegisterExitPopUp();
+    RegisterRevealBurst();
     // Shared services; the station frame before the stations.
     RegisterSounds();
     RegisterStationManager();
