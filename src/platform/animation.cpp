@@ -320,8 +320,8 @@ bool ReadAnimationClip(const DataValue& root, const std::string& fileName, Anima
 
 bool FieldCodec<AnimationClipRef>::Read(const DataValue& v, FieldContext& context, AnimationClipRef& out, std::string& error) {
     if (!v.IsString() || v.AsString().empty()) return error = detail::Expected("a path to a clip file", v), false;
-    Assets* assets = context.GetAssets();
-    if (!assets) return error = "a clip path needs a content folder, and this value has none", false;
+    Assets* assets = AssetsFor(context, "a clip path", error);
+    if (!assets) return false;
     auto clip = assets->Clip(v.AsString(), error);
     if (!clip) return false;
     out.path = v.AsString();

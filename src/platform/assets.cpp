@@ -96,6 +96,12 @@ bool Assets::SvgPathById(const std::string& svgFile, std::string_view id, SvgPat
     return document && document->Path(id, out, error);
 }
 
+Assets* AssetsFor(FieldContext& context, const char* what, std::string& error) {
+    Assets* assets = context.GetAssets();
+    if (!assets) error = std::string(what) + " needs a content folder, and this value has none";
+    return assets;
+}
+
 void Assets::Clear() {
     svgs_.Clear();
     sprites_.Clear();

@@ -78,4 +78,8 @@ private:
     AssetCache<AudioClip> sounds_;
 };
 
+// The Assets a scene codec reads `what` ("a sprite path") through: the loader's; null with a
+// message when the value is read where no content folder is known (clip keys, say).
+Assets* AssetsFor(FieldContext& context, const char* what, std::string& error);
+
 }  // namespace engine

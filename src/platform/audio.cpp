@@ -116,8 +116,8 @@ bool ReadAudioFileInfo(const std::string& bytes, AudioFileInfo& out, std::string
 bool FieldCodec<AudioClip>::Read(const DataValue& v, FieldContext& context, AudioClip& out, std::string& error) {
     if (v.IsNull()) return out = AudioClip{}, true;
     if (!v.IsString()) return error = detail::Expected("a path to a sound file", v), false;
-    Assets* assets = context.GetAssets();
-    if (!assets) return error = "a sound path needs a content folder, and this value has none", false;
+    Assets* assets = AssetsFor(context, "a sound path", error);
+    if (!assets) return false;
     out = assets->Sound(v.AsString());
     return true;
 }

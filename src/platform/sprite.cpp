@@ -24,8 +24,8 @@ SpriteAsset SpriteAsset::Missing(const std::string& path) {
 bool FieldCodec<SpriteAsset>::Read(const DataValue& v, FieldContext& context, SpriteAsset& out, std::string& error) {
     if (v.IsNull()) return out = {}, true;
     if (!v.IsString()) return error = detail::Expected("a sprite path (text)", v), false;
-    Assets* assets = context.GetAssets();
-    if (!assets) return error = "a sprite path needs a content folder, and this value has none", false;
+    Assets* assets = AssetsFor(context, "a sprite path", error);
+    if (!assets) return false;
     out = assets->Sprite(v.AsString());
     return true;
 }
