@@ -62,8 +62,14 @@ int MixerAudioDevice::Channel(Voice voice) {
 Mix_Chunk* MixerAudioDevice::Chunk(const AudioClip& clip) {
     const std::string full = assets_.PathOf(clip.path);
     if (auto it = chunks_.find(full); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
-    if (!chunk) Log::Error("AUDIO: cannot decode clip '" + clip.path + "': " + Mix_GetError());
+    // The bytes come through Assets, so packaged content plays like files on disk.
+    std::string bytes, why;
+    Mix_Chunk* chunk = nullptr;
+    if (assets_.ReadText(clip.path, bytes, why)) {
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!chunk) why = Mix_GetError();
+    }
+    if (!chunk) Log::Error("AUDIO: cannot decode clip '" + clip.path + "': " + why);
     chunks_[full] = chunk;
     return chunk;
 }

@@ -102,19 +102,24 @@ SDL_Texture* SdlRenderer::Texture(const Assets& assets, const std::string& path,
     const std::string full = assets.PathOf(path);
     const auto key = std::make_tuple(full, width, height);  // by file: worlds may read other folders
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    // The bytes come through Assets, so packaged content draws like files on disk.
+    std::string bytes, why;
     SDL_Surface* surface = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+    if (assets.ReadText(path, bytes, why)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-        surface = svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
-        SDL_RWclose(rw);
+        surface = !rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+        if (rw) SDL_RWclose(rw);
+        if (!surface) why = IMG_GetError();
     }
     SDL_Texture* texture = nullptr;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!texture) why = SDL_GetError();
         SDL_FreeSurface(surface);
     }
     if (!texture) {
-        if (reported_.insert(path).second) Log::Error("RENDER: cannot load image '" + path + "': " + IMG_GetError() + "; drawing a placeholder");
+        if (reported_.insert(full).second) Log::Error("RENDER: cannot load image '" + path + "': " + why + "; drawing a placeholder");
         return Placeholder();
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
