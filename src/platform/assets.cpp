@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/data_file.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -19,6 +18,11 @@ Assets::Assets() : Assets(DefaultContentRoot()) {}
 
 Assets::Assets(std::string root)
     : root_(std::move(root)),
+      // A syntax error is part of the parse result, kept with its line for the scene's message.
+      dataFiles_([this](const std::string& path, DataFileAsset& out, std::string&) {
+          out.parsed = ParseDataFile(PathOf(path), out.root, out.syntax);
+          return true;
+      }),
       svgs_([this](const std::string& path, SvgDocument& out, std::string& error) {
           std::string text;
           return ReadText(path, text, error) && SvgDocument::Parse(text, path, out, error);
@@ -87,6 +91,11 @@ AudioClip Assets::Sound(const std::string& path) {
     return missing;
 }
 
+std::shared_ptr<const DataFileAsset> Assets::DataFile(const std::string& path) {
+    std::string unused;
+    return dataFiles_.Find(path, unused);
+}
+
 std::shared_ptr<const AnimationClip> Assets::Clip(const std::string& path, std::string& error) { return clips_.Find(path, error); }
 
 std::shared_ptr<const SvgDocument> Assets::Svg(const std::string& path, std::string& error) { return svgs_.Find(path, error); }
@@ -103,6 +112,7 @@ Assets* AssetsFor(FieldContext& context, const char* what, std::string& error) {
 }
 
 void Assets::Clear() {
+    dataFiles_.Clear();
     svgs_.Clear();
     sprites_.Clear();
     clips_.Clear();

@@ -1,6 +1,6 @@
 // Assets: where a world's content comes from. One object per world (World::GetAssets()) holds
-// the content folder and a cache for each kind of asset read from it: SVG documents, the
-// sprites made from them, animation clips and sounds.
+// the content folder and a cache for each kind of asset read from it: scene and prefab files as
+// parsed, SVG documents, the sprites made from them, animation clips and sounds.
 //
 // Everything that reads content asks the world's Assets: scene files and their includes, the
 // outlines of repeats and of clip keys, the clips named by Animator states, sprites, sounds, the
@@ -14,7 +14,7 @@
 // or sound is logged once and served as a placeholder, a bad clip or outline refuses the scene
 // that names it with the same message every time.
 //
-// Depends on: asset_cache.h, svg_document.h, sprite.h, audio.h, animation.h, log.h. Limits:
+// Depends on: asset_cache.h, data_file.h, svg_document.h, sprite.h, audio.h, animation.h, log.h. Limits:
 // main thread only; files are read when first asked for, never watched for changes.
 #pragma once
 
@@ -25,10 +25,19 @@
 #include "platform/animation.h"
 #include "platform/asset_cache.h"
 #include "platform/audio.h"
+#include "platform/data_file.h"
 #include "platform/sprite.h"
 #include "platform/svg_document.h"
 
 namespace engine {
+
+// A data file (a scene, a prefab include) as parsed: its tree, or where and why parsing stopped
+// (line 0: the file could not be read). A scene loaded again is built from the same tree.
+struct DataFileAsset {
+    DataValue root;
+    DataFileError syntax;
+    bool parsed = false;
+};
 
 // The content folder of a world that is given none: $ATELIER_CONTENT when set and not empty,
 // else the source tree's content/.
@@ -54,6 +63,8 @@ public:
     SpriteAsset Sprite(const std::string& path);
     // The sound at `path`; an empty path gives the "none" clip, a bad file a missing clip.
     AudioClip Sound(const std::string& path);
+    // The data file at `path` as parsed (never null; see DataFileAsset::parsed).
+    std::shared_ptr<const DataFileAsset> DataFile(const std::string& path);
     // The animation clip at `path`, or null with the message naming the file (and line).
     std::shared_ptr<const AnimationClip> Clip(const std::string& path, std::string& error);
     // The SVG document at `path`, or null with the message naming the file.
@@ -65,6 +76,7 @@ public:
     void Clear();
 
     // The caches, for tests and tools that look at what was loaded.
+    const AssetCache<DataFileAsset>& DataFileCache() const { return dataFiles_; }
     const AssetCache<SvgDocument>& SvgCache() const { return svgs_; }
     const AssetCache<SpriteAsset>& SpriteCache() const { return sprites_; }
     const AssetCache<AnimationClip>& ClipCache() const { return clips_; }
@@ -72,6 +84,7 @@ public:
 
 private:
     std::string root_;
+    AssetCache<DataFileAsset> dataFiles_;
     AssetCache<SvgDocument> svgs_;
     AssetCache<SpriteAsset> sprites_;
     AssetCache<AnimationClip> clips_;

@@ -5,7 +5,8 @@
 // active flags and transforms; the second assigns component fields through the reflection
 // codecs, so that a reference may name any object of the file, earlier or later. Both run while
 // the world is staging: on the first error the function stops, and the world discards whatever
-// was built. Every file is found through the world's Assets. Depends on data_file (the
+// was built. Every file is found through the world's Assets, which also keep each file's parse
+// for the next load. Depends on data_file (the
 // parser), assets (files, outlines, and through the codecs clips, sprites and sounds) and
 // reflection.
 #include "platform/scene_file.h"
@@ -42,9 +43,11 @@ namespace {
 constexpr int kMaxRepeat = 10000;
 constexpr size_t kMaxPrefabDepth = 32;
 
+// A file of the scene and its parsed tree, shared with the world's Assets (which keep it for
+// the next load of the same scene).
 struct Source {
     std::string file;
-    DataValue root;
+    std::shared_ptr<const DataFileAsset> data;
 };
 
 struct Prefab {
@@ -82,11 +85,11 @@ public:
         if (!world_.Staging()) {
             return Fail(path, 0, "", "", "scene files are built while the world is staging (from a scene provider)");
         }
-        sources_.push_back({ContentPath(path), {}});
-        DataFileError syntax;
-        if (!ParseDataFile(sources_.back().file, sources_.back().root, syntax)) return Fail(sources_.back().file, syntax.line, "", "", SyntaxMessage(syntax));
+        const std::string file = ContentPath(path);
+        sources_.push_back({file, world_.GetAssets().DataFile(file)});
         const Source& scene = sources_.back();
-        const DataValue& root = scene.root;
+        if (!scene.data->parsed) return Fail(scene.file, scene.data->syntax.line, "", "", SyntaxMessage(scene.data->syntax));
+        const DataValue& root = scene.data->root;
         if (!root.IsRecord()) return Fail(scene.file, root.Line(), "", "", "a scene file holds a record { \"objects\": [...] }, found " + std::string(root.KindName()));
         for (const auto& [key, value] : root.AsRecord()) {
             if (key != "camera" && key != "prefabs" && key != "include" && key != "objects") {
@@ -192,14 +195,14 @@ private:
         if (!include.IsList()) return Fail(file, include.Line(), "", "include", "expected a list of prefab files, found " + std::string(include.KindName()));
         for (const DataValue& item : include.AsList()) {
             if (!item.IsString()) return Fail(file, item.Line(), "", "include", "expected a file path, found " + std::string(item.KindName()));
-            sources_.push_back({ContentPath(item.AsString()), {}});
-            Source& included = sources_.back();
-            DataFileError syntax;
-            if (!ParseDataFile(included.file, included.root, syntax)) {
-                if (syntax.line == 0) return Fail(file, item.Line(), "", "include", "cannot open '" + included.file + "'");
-                return Fail(included.file, syntax.line, "", "", SyntaxMessage(syntax));
+            const std::string includedFile = ContentPath(item.AsString());
+            sources_.push_back({includedFile, world_.GetAssets().DataFile(includedFile)});
+            const Source& included = sources_.back();
+            if (!included.data->parsed) {
+                if (included.data->syntax.line == 0) return Fail(file, item.Line(), "", "include", "cannot open '" + included.file + "'");
+                return Fail(included.file, included.data->syntax.line, "", "", SyntaxMessage(included.data->syntax));
             }
-            const DataValue& root = included.root;
+            const DataValue& root = included.data->root;
             if (!root.IsRecord()) return Fail(included.file, root.Line(), "", "", "a prefab file holds a record { \"prefabs\": {...} }");
             for (const auto& [key, value] : root.AsRecord()) {
                 if (key != "prefabs") return Fail(included.file, value.Line(), "", key, "unknown key (a prefab file has only prefabs)");
@@ -561,7 +564,7 @@ private:
 
     World& world_;
     SceneFileError& error_;
-    std::deque<Source> sources_;  // a deque: prefabs and pending fields point into these trees
+    std::deque<Source> sources_;  // prefabs and pending fields point into these trees
     std::map<std::string, Prefab, std::less<>> prefabs_;
     std::vector<std::string> prefabStack_;
     std::vector<ObjectHandle> roots_;

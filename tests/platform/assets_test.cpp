@@ -141,6 +141,32 @@ TEST(Assets, ASceneLoadedFromAnotherFolderReadsItsClipSpriteAndOutlinesFromThere
     EXPECT_FALSE(elsewhere->LoadSceneNow("Walk"));
 }
 
+// A scene loaded again is built from the parse kept by the world's Assets; a file with a syntax
+// error gives the same message each time it is asked for.
+TEST(Assets, SceneFilesAreParsedOncePerWorld) {
+    TempFolder folder;
+    folder.Write("prefabs/dot.prefab", R"({"prefabs": {"Dot": {"name": "Dot", "tag": "Spot"}}})");
+    folder.Write("scenes/Board.scene", R"({"include": ["prefabs/dot.prefab"], "objects": [{"prefab": "Dot"}, {"name": "Frame"}]})");
+    folder.Write("scenes/Broken.scene", "{\"objects\": [\n  {\"name\": \"Oops\"\n]}");
+    folder.Write("scenes/build.json", R"({"scenes": ["Board", "Broken"]})");
+    TestWorld w;
+    w->GetAssets().SetRoot(folder.Root());
+    std::string error;
+    ASSERT_TRUE(engine::RegisterBuildScenes(*w, error)) << error;
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(w->LoadSceneNow("Board"));
+        EXPECT_TRUE(w->FindWithTag("Spot"));
+        EXPECT_TRUE(w->Find("Frame"));
+        EXPECT_FALSE(w->LoadSceneNow("Broken"));
+        EXPECT_TRUE(w->Find("Frame")) << "the running scene stays";
+    }
+    EXPECT_EQ(w->GetAssets().DataFileCache().LoadCount(), 3u) << "Board, its include and Broken, once each";
+    const std::string refusal = "SCENE: cannot load scene 'Broken': " + folder.Root() + "/scenes/Broken.scene:3: syntax error";
+    EXPECT_EQ(log.CountPrefix(refusal), 3) << "the same message every time";
+}
+
 TEST(Assets, TheDefaultFolderFollowsTheEnvironment) {
     const char* old = std::getenv("ATELIER_CONTENT");
     const std::string saved = old ? old : "";
