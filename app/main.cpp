@@ -197,10 +197,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
 // A run that starts in a later scene first creates the objects that live for the whole run, as
 // the first scene would.
 bool StartPersistentObjects(engine::World& world) {
-    const std::string file = engine::ContentDirectory() + "/scenes/Persistent.scene";
-    world.RegisterScene("Persistent", [file](engine::World& w, std::string& error) {
+    world.RegisterScene("Persistent", [](engine::World& w, std::string& error) {
         engine::SceneFileError e;
-        if (engine::BuildSceneFromFile(w, file, e)) return true;
+        if (engine::BuildSceneFromFile(w, "scenes/Persistent.scene", e)) return true;
         error = e.ToString();
         return false;
     });
@@ -216,7 +215,7 @@ bool StartWorld(engine::World& world, const Options& o) {
     if (o.seed) world.Rng().Seed(*o.seed);
     world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
     world.App().SetNetworkReachable(!o.offline);
-    if (!engine::RegisterBuildScenes(world, engine::ContentDirectory(), error)) {
+    if (!engine::RegisterBuildScenes(world, error)) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return false;
     }
@@ -249,7 +248,7 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
 #ifdef ATELIER_HAS_SDL
         if (!pictureDir.empty()) {
             picture = [&](const std::string& path) {
-                if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, "", o.font);
+                if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, o.font);
                 return pictures && pictures->Capture(world, path);
             };
         }
@@ -325,7 +324,7 @@ int main(int argc, char** argv) {
 #ifdef ATELIER_HAS_SDL
         std::unique_ptr<engine::OffscreenPictures> pictures;
         driver.screenshot = [&](const std::string& path) {
-            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, "", o.font);
+            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, o.font);
             return pictures && pictures->Capture(world, path);
         };
 #endif

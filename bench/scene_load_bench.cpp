@@ -1,7 +1,8 @@
 // Scene loading: a generated scene file of 1,000 objects, each with one component of five
 // fields (one a reference to another object), loaded through World::LoadSceneNow from a
 // registered provider that calls BuildSceneFromFile. Each iteration replaces the previous load,
-// so the figure includes destroying the old scene.
+// so the figure includes destroying the old scene. The world's Assets keep the file's parse, so
+// after the first iteration the figure is building the objects, not parsing the text.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

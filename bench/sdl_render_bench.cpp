@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/engine_types.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sprite.h"
@@ -18,7 +19,7 @@ engine::ObjectHandle AddSprite(engine::World& world, const char* path, engine::V
     engine::ObjectHandle o = world.CreateObject(path);
     o->SetLocalPosition(at);
     auto r = o->AddComponent<engine::SpriteRenderer>();
-    r->sprite = engine::SpriteCache::Global().Load(path);
+    r->sprite = world.GetAssets().Sprite(path);
     r->maskInteraction = mask;
     return o;
 }
@@ -45,7 +46,7 @@ void DrawFrames(benchmark::State& state, bool masked) {
             engine::ObjectHandle m = world.CreateObject("Mask");
             m->SetLocalPosition({0.2f + 4.6f * static_cast<float>(i) / 60.0f, 0.8f, 0});
             m->SetLocalScale({0.2f, 0.2f, 1});
-            m->AddComponent<engine::SpriteMask>()->sprite = engine::SpriteCache::Global().Load("art/confetti_teal.svg");
+            m->AddComponent<engine::SpriteMask>()->sprite = world.GetAssets().Sprite("art/confetti_teal.svg");
         }
     }
     world.Step(engine::TimeState::kFixedStep);

@@ -43,7 +43,7 @@ void MobAdsNetwork::Awake() {
         // The unit identifiers are settings of the app: named there, they replace the
         // component's own values (the stand-in's test units). The package identifier too, unless
         // the scene gives one.
-        const AppSettings& settings = AppConfig::Current();
+        const AppSettings& settings = AppConfig::Current(GetWorld().GetAssets());
         if (!settings.BannerID.empty()) BannerID = settings.BannerID;
         if (!settings.RewardedVideoId.empty()) RewardedVideoId = settings.RewardedVideoId;
         if (settings.hasInterstitialIds) InterstitialIds = settings.InterstitialIds;

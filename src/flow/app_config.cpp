@@ -2,12 +2,12 @@
 #include "flow/app_config.h"
 
 #include <algorithm>
-
+#include <map>
 #include <optional>
 
+#include "platform/assets.h"
 #include "platform/data_file.h"
 #include "platform/log.h"
-#include "platform/scene_file.h"
 
 namespace game::AppConfig {
 
@@ -18,21 +18,20 @@ std::optional<AppSettings>& OverrideSlot() {
     return slot;
 }
 
-const AppSettings& FromFile() {
-    static const AppSettings settings = [] {
-        AppSettings read;
-        std::string error;
-        if (!ReadFile(engine::ContentDirectory() + "/config/app.json", read, error)) engine::Log::Error("CONFIG: " + error);
-        return read;
-    }();
-    return settings;
+const AppSettings& FromFile(const engine::Assets& assets) {
+    static std::map<std::string, AppSettings, std::less<>> byFolder;
+    if (auto it = byFolder.find(assets.Root()); it != byFolder.end()) return it->second;
+    AppSettings read;
+    std::string error;
+    if (!ReadFile(assets.PathOf("config/app.json"), read, error)) engine::Log::Error("CONFIG: " + error);
+    return byFolder.emplace(assets.Root(), std::move(read)).first->second;
 }
 
 }  // namespace
 
-const AppSettings& Current() {
+const AppSettings& Current(const engine::Assets& assets) {
     if (OverrideSlot()) return *OverrideSlot();
-    return FromFile();
+    return FromFile(assets);
 }
 
 void Override(AppSettings settings) { OverrideSlot() = std::move(settings); }

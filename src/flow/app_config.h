@@ -1,18 +1,22 @@
 // The app's text settings: the studio's web site address and the store package identifier, and
 // the addresses built from them (the rating page and the privacy policy).
 //
-// They are read once, on first use, from content/config/app.json (the content folder of
-// engine::ContentDirectory(), so $ATELIER_CONTENT moves it):
+// They are read once per content folder, on first use, from config/app.json in the folder of the
+// world's Assets (so $ATELIER_CONTENT, or a world pointed elsewhere, moves it):
 //   { "WebSite": "https://studio.example", "PackageId": "com.studio.game",
 //     "BannerID": "...", "RewardedVideoId": "...", "InterstitialIds": ["...", "..."] }
 // Every key is optional. A missing or unreadable file, or a key that is not a text, is
 // reported in one error line naming the file (and key); the other values are still used and the
 // rest stay empty. Override() replaces the file's values for the whole process (tests, a command
-// line option); ClearOverride() goes back to the file. Depends on data_file, scene_file, log.
+// line option); ClearOverride() goes back to the file. Depends on data_file, assets, log.
 #pragma once
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class Assets;
+}
 
 namespace game {
 
@@ -28,8 +32,9 @@ struct AppSettings {
 
 namespace AppConfig {
 
-// The settings in use: the override when set, else the file (read on the first call).
-const AppSettings& Current();
+// The settings in use: the override when set, else the file of `assets`' content folder (read on
+// the first call for that folder).
+const AppSettings& Current(const engine::Assets& assets);
 void Override(AppSettings settings);
 void ClearOverride();
 

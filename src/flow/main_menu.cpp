@@ -92,18 +92,18 @@ void MainMenu::NoThanks() { Sounds::ShowSettingsButton(true); }
 void MainMenu::RateUs() {
     if (Active) return;
     Click();
-    const std::string& id = PakageID.empty() ? AppConfig::Current().PackageId : PakageID;
+    const std::string& id = PakageID.empty() ? AppConfig::Current(GetWorld().GetAssets()).PackageId : PakageID;
     GetWorld().App().OpenUrl(AppConfig::RatingUrl(id));
 }
 
 void MainMenu::VisitWeb() {
     Click();
-    GetWorld().App().OpenUrl(AppConfig::Current().WebSite);
+    GetWorld().App().OpenUrl(AppConfig::Current(GetWorld().GetAssets()).WebSite);
 }
 
 void MainMenu::Policy() {
     Click();
-    GetWorld().App().OpenUrl(AppConfig::PrivacyPolicyUrl(AppConfig::Current().WebSite));
+    GetWorld().App().OpenUrl(AppConfig::PrivacyPolicyUrl(AppConfig::Current(GetWorld().GetAssets()).WebSite));
 }
 
 void MainMenu::PrivacyOn() {

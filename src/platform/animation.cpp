@@ -1,17 +1,14 @@
-// Animation clips (reading, sampling, the clip cache) and the Animator with its system.
+// Animation clips (reading, sampling) and the Animator with its system.
 // The rules of the player are in animation.h; the clip format in docs/animation-clips.md.
 #include "platform/animation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 
-#include "platform/data_file.h"
+#include "platform/assets.h"
 #include "platform/log.h"
-#include "platform/scene_file.h"
 #include "platform/svg_path.h"
 
 namespace engine {
@@ -127,19 +124,13 @@ bool ReadKeyValue(const DataValue& v, AnimationTrack& track, bool firstKey, Anim
     return false;
 }
 
-std::string JoinPath(const std::string& root, const std::string& relative) {
-    if (root.empty()) return relative;
-    if (!relative.empty() && relative.front() == '/') return relative;
-    return root.back() == '/' ? root + relative : root + "/" + relative;
-}
-
 // {"svg": "art/x.svg", "path": "id", "start": 0, "end": 2, "samples": 64, "from": 0, "to": 1,
 //  "offset": [x, y, z]}: `samples` points evenly spaced by arc length along the SVG path (from
 // fraction `from` to `to` of its length), in world units plus `offset`, keyed from time `start`
 // to `end` in proportion to the distance travelled. A closed path taken whole gets one more key
 // at `end` back on its first point, so a looping clip goes round without a jump.
 bool KeysFromSvg(const DataValue& v, const std::string& file, float length, const std::string& label, AnimationTrack& track,
-                 std::string& error, const std::string& contentRoot) {
+                 std::string& error, Assets* assets) {
     const std::string at = Where(file, v.Line()) + label + ": keysFromSvg: ";
     if (track.property != AnimatedProperty::Position && track.property != AnimatedProperty::LocalPosition)
         return error = at + "only position and localPosition tracks take keys from an SVG path", false;
@@ -173,9 +164,9 @@ bool KeysFromSvg(const DataValue& v, const std::string& file, float length, cons
         NoObjects none;
         if (!FieldCodec<Vec3>::Read(*o, none, offset, why)) return error = at + "offset: " + why, false;
     }
+    if (!assets) return error = at + "this clip is read without a content folder to find '" + svgFile->AsString() + "' in", false;
     SvgPath path;
-    if (!ReadSvgPathById(JoinPath(contentRoot.empty() ? AnimationContentRoot() : contentRoot, svgFile->AsString()), id->AsString(), path, why))
-        return error = at + why, false;
+    if (!assets->SvgPathById(svgFile->AsString(), id->AsString(), path, why)) return error = at + why, false;
     if (path.Empty() || !(path.Length() > 0)) return error = at + "the path '" + id->AsString() + "' has no length", false;
     const std::vector<Vec2> points = path.EvenlySpaced(samples, from, to);
     const std::vector<double> distances = path.EvenlySpacedDistances(samples, from, to);
@@ -193,8 +184,7 @@ bool KeysFromSvg(const DataValue& v, const std::string& file, float length, cons
     return true;
 }
 
-bool ReadTrack(const DataValue& v, const std::string& file, float length, AnimationTrack& track, std::string& error,
-               const std::string& contentRoot) {
+bool ReadTrack(const DataValue& v, const std::string& file, float length, AnimationTrack& track, std::string& error, Assets* assets) {
     track.line = v.Line();
     if (!v.IsRecord()) return error = Where(file, v.Line()) + "a track is a record { ... }, found " + v.KindName(), false;
     for (const auto& [key, member] : v.AsRecord()) {
@@ -231,7 +221,7 @@ bool ReadTrack(const DataValue& v, const std::string& file, float length, Animat
     const DataValue* keys = v.Get("keys");
     const DataValue* svg = v.Get("keysFromSvg");
     if (svg && keys) return error = Where(file, svg->Line()) + labelP + ": give either keys or keysFromSvg, not both", false;
-    if (svg) return KeysFromSvg(*svg, file, length, labelP, track, error, contentRoot);
+    if (svg) return KeysFromSvg(*svg, file, length, labelP, track, error, assets);
     if (!keys) return error = Where(file, v.Line()) + labelP + ": no keys", false;
     if (!keys->IsList() || keys->AsList().empty())
         return error = Where(file, keys->Line()) + labelP + ": keys must be a non-empty list of [time, value]", false;
@@ -275,8 +265,7 @@ void AnimationTrack::Sample(float time, float* out) const {
 
 // --- Reading ------------------------------------------------------------------------------------
 
-bool ReadAnimationClip(const DataValue& root, const std::string& fileName, AnimationClip& out, std::string& error,
-                       const std::string& contentRoot) {
+bool ReadAnimationClip(const DataValue& root, const std::string& fileName, AnimationClip& out, std::string& error, Assets* assets) {
     if (!root.IsRecord()) return error = Where(fileName, root.Line()) + "a clip is a record { ... }, found " + root.KindName(), false;
     for (const auto& [key, member] : root.AsRecord()) {
         if (key != "length" && key != "loop" && key != "tracks" && key != "events")
@@ -298,7 +287,7 @@ bool ReadAnimationClip(const DataValue& root, const std::string& fileName, Anima
         if (!tracks->IsList()) return error = Where(fileName, tracks->Line()) + "tracks: expected a list, found " + tracks->KindName(), false;
         for (const DataValue& t : tracks->AsList()) {
             AnimationTrack track;
-            if (!ReadTrack(t, fileName, clip.length, track, error, contentRoot)) return false;
+            if (!ReadTrack(t, fileName, clip.length, track, error, assets)) return false;
             clip.tracks.push_back(std::move(track));
         }
     }
@@ -329,53 +318,11 @@ bool ReadAnimationClip(const DataValue& root, const std::string& fileName, Anima
     return true;
 }
 
-// --- Loading and the cache -------------------------------------------------------------------
-
-namespace {
-
-std::string& ContentRootOverride() {
-    static std::string root;
-    return root;
-}
-
-std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& ClipCache() {
-    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
-    return cache;
-}
-
-}  // namespace
-
-const std::string& AnimationContentRoot() {
-    static const std::string fallback = ContentDirectory();
-    return ContentRootOverride().empty() ? fallback : ContentRootOverride();
-}
-
-void SetAnimationContentRoot(std::string root) { ContentRootOverride() = std::move(root); }
-
-std::shared_ptr<const AnimationClip> LoadAnimationClip(const std::string& relativePath, std::string& error,
-                                                       const std::string& contentRoot) {
-    const std::string root = contentRoot.empty() ? AnimationContentRoot() : contentRoot;
-    const std::string full = JoinPath(root, relativePath);
-    auto& cache = ClipCache();
-    if (auto it = cache.find(full); it != cache.end()) return it->second;
-
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return error = relativePath + ": cannot read the clip file (" + full + ")", nullptr;
-    std::ostringstream text;
-    text << in.rdbuf();
-    DataValue data;
-    if (!ParseDataText(text.str(), relativePath, data, error)) return nullptr;
-    auto clip = std::make_shared<AnimationClip>();
-    if (!ReadAnimationClip(data, relativePath, *clip, error, root)) return nullptr;
-    cache.emplace(full, clip);
-    return clip;
-}
-
-void ClearAnimationClipCache() { ClipCache().clear(); }
-
-bool FieldCodec<AnimationClipRef>::Read(const DataValue& v, FieldContext&, AnimationClipRef& out, std::string& error) {
+bool FieldCodec<AnimationClipRef>::Read(const DataValue& v, FieldContext& context, AnimationClipRef& out, std::string& error) {
     if (!v.IsString() || v.AsString().empty()) return error = detail::Expected("a path to a clip file", v), false;
-    auto clip = LoadAnimationClip(v.AsString(), error);
+    Assets* assets = AssetsFor(context, "a clip path", error);
+    if (!assets) return false;
+    auto clip = assets->Clip(v.AsString(), error);
     if (!clip) return false;
     out.path = v.AsString();
     out.clip = std::move(clip);

@@ -38,7 +38,8 @@
 // `samples` points evenly spaced by arc length (from fraction `from` to `to` of the path), in
 // world units (100 SVG units to one, Y up) plus `offset`, keyed from `start` to `end` seconds
 // in proportion to the distance along the path; a closed path taken whole gets a last key at
-// `end` back on its first point. The SVG file is under the content folder.
+// `end` back on its first point. The SVG file is read through the world's Assets (its rules:
+// svg_document.h).
 // "interpolation" is "linear" (the default) or "step". Keys are in non-decreasing time order
 // (two keys at one time make a jump) with times within [0, length]. Every number must be
 // finite. Refusals name the file, the line, the track and the key. See docs/animation-clips.md.
@@ -70,9 +71,9 @@
 // and the path or operation, and is absent from then on. Play of an absent state logs
 // "ANIM: no state 'X' on 'Path'" and keeps the current state.
 //
-// Loading: clips are read from files under the content folder (AnimationContentRoot()) and
-// cached by path; a clip that fails to load is not cached. Depends on reflection, the world and
-// the data file parser.
+// Loading: clips are read through the world's Assets (Assets::Clip), from its content folder,
+// and cached there by path with the message of a failed load. Depends on reflection and the
+// world.
 #pragma once
 
 #include <array>
@@ -131,26 +132,17 @@ struct AnimationClip {
     std::vector<AnimationEvent> events;  // sorted by time, file order among equal times
 };
 
+class Assets;
+
 // Reads a clip from parsed data. `fileName` is used in messages (relative to the content folder);
-// `contentRoot` is where "keysFromSvg" files are looked up. False with a message
-// ("clips/a.clip:12: track 'Pencil' (localPosition): key 2: ...") and `out` untouched on error.
+// `assets` is where "keysFromSvg" files are looked up (a clip that has such keys is refused
+// without it). False with a message ("clips/a.clip:12: track 'Pencil' (localPosition): key 2:
+// ...") and `out` untouched on error.
 bool ReadAnimationClip(const DataValue& root, const std::string& fileName, AnimationClip& out, std::string& error,
-                       const std::string& contentRoot = "");
+                       Assets* assets = nullptr);
 
-// The content folder clips are read from: $ATELIER_CONTENT when set, else the source tree's
-// content/. Tests and tools may point it elsewhere; an empty root restores the default.
-const std::string& AnimationContentRoot();
-void SetAnimationContentRoot(std::string root);
-
-// The clip at `relativePath` under `contentRoot` (AnimationContentRoot() when empty), read once
-// and then served from the cache. Null with a message on error.
-std::shared_ptr<const AnimationClip> LoadAnimationClip(const std::string& relativePath, std::string& error,
-                                                       const std::string& contentRoot = "");
-// Forgets every cached clip (tests, content reloads). Players keep the clips they hold.
-void ClearAnimationClipCache();
-
-// A clip named by its path in data; reading the field loads the clip, so a bad clip file fails
-// the scene load at the field that names it.
+// A clip named by its path in data; reading the field loads the clip through the loader's
+// Assets, so a bad clip file fails the scene load at the field that names it.
 struct AnimationClipRef {
     std::string path;
     std::shared_ptr<const AnimationClip> clip;

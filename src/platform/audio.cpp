@@ -1,13 +1,11 @@
-// Audio: clip headers (WAV, Ogg Vorbis), the clip cache, the headless device, AudioSource and
+// Audio: clip headers (WAV, Ogg Vorbis), the clip codec, the headless device, AudioSource and
 // the AudioSystem. See audio.h for the timing rule.
 #include "platform/audio.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -18,11 +16,6 @@ uint32_t Le16(const std::string& b, size_t at) {
 }
 uint32_t Le32(const std::string& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
 uint64_t Le64(const std::string& b, size_t at) { return static_cast<uint64_t>(Le32(b, at)) | static_cast<uint64_t>(Le32(b, at + 4)) << 32; }
-
-std::string DefaultContentDirectory() {
-    if (const char* env = std::getenv("ATELIER_CONTENT"); env && *env) return env;
-    return std::string(ATELIER_SOURCE_DIR) + "/content";
-}
 
 }  // namespace
 
@@ -118,51 +111,14 @@ bool ReadAudioFileInfo(const std::string& bytes, AudioFileInfo& out, std::string
     return error = bytes.empty() ? "empty file" : "neither a WAV nor an Ogg file", false;
 }
 
-// --- Cache -----------------------------------------------------------------------------------
+// --- Scene codec ------------------------------------------------------------------------------
 
-AudioClipCache::AudioClipCache(std::string contentDirectory) : root_(std::move(contentDirectory)) {}
-
-AudioClipCache& AudioClipCache::Global() {
-    static AudioClipCache cache(DefaultContentDirectory());
-    return cache;
-}
-
-void AudioClipCache::SetContentDirectory(std::string contentDirectory) {
-    root_ = std::move(contentDirectory);
-    clips_.clear();
-}
-
-const AudioClip& AudioClipCache::Load(const std::string& path) {
-    static const AudioClip none;
-    if (path.empty()) return none;
-    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    AudioClip clip;
-    clip.path = path;
-    std::string error;
-    std::ifstream in(root_ + "/" + path, std::ios::binary);
-    if (!in) {
-        error = "no such file under " + root_;
-    } else {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        AudioFileInfo info;
-        if (ReadAudioFileInfo(buffer.str(), info, error)) {
-            clip.length = info.length;
-            clip.sampleRate = info.sampleRate;
-            clip.channels = info.channels;
-        }
-    }
-    if (!error.empty()) {
-        clip.missing = true;
-        Log::Error("AUDIO: cannot read clip '" + path + "': " + error);
-    }
-    return clips_.emplace(path, std::move(clip)).first->second;
-}
-
-bool FieldCodec<AudioClip>::Read(const DataValue& v, FieldContext&, AudioClip& out, std::string& error) {
+bool FieldCodec<AudioClip>::Read(const DataValue& v, FieldContext& context, AudioClip& out, std::string& error) {
     if (v.IsNull()) return out = AudioClip{}, true;
     if (!v.IsString()) return error = detail::Expected("a path to a sound file", v), false;
-    out = AudioClipCache::Global().Load(v.AsString());
+    Assets* assets = AssetsFor(context, "a sound path", error);
+    if (!assets) return false;
+    out = assets->Sound(v.AsString());
     return true;
 }
 
@@ -275,7 +231,7 @@ void AudioSource::SetClip(const AudioClip& newClip) {
     clip = newClip;
 }
 
-void AudioSource::SetClip(const std::string& path) { SetClip(AudioClipCache::Global().Load(path)); }
+void AudioSource::SetClip(const std::string& path) { SetClip(GetWorld().GetAssets().Sound(path)); }
 
 void AudioSource::Play() {
     if (!IsActiveAndEnabled()) {

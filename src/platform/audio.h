@@ -1,6 +1,6 @@
 // Audio: clips, the AudioSource component, the device interface and the AudioSystem.
 //
-// A clip is a sound file under the content folder ("sounds/effect_00_click.ogg") known by its
+// A clip is a sound file of the content folder ("sounds/effect_00_click.ogg") known by its
 // path and its length in seconds, read from the file's headers (WAV: the data chunk's size over
 // the byte rate; Ogg Vorbis: the last page's granule position over the sample rate of the
 // identification header). The engine never decodes: playing is the device's business. A file
@@ -24,7 +24,7 @@
 // that started it, whichever phase started it.
 //
 // Fields written directly ("loop", "mute", "volume") reach the device at the end of the frame;
-// the setters pass them on at once. Depends on: world, reflection, log. Limits: no pitch, pan,
+// the setters pass them on at once. Depends on: world, reflection, log, assets (loading). Limits: no pitch, pan,
 // pause or 3D; one voice per source; WAV with PCM or IEEE-float data only.
 #pragma once
 
@@ -64,27 +64,9 @@ bool ReadOggVorbisInfo(const std::string& bytes, AudioFileInfo& out, std::string
 // Picks the parser by the file's magic bytes ("RIFF" or "OggS").
 bool ReadAudioFileInfo(const std::string& bytes, AudioFileInfo& out, std::string& error);
 
-// Clips by path, each file read once per cache; a missing or broken path is logged once.
-class AudioClipCache {
-public:
-    explicit AudioClipCache(std::string contentDirectory);
-    // The game's cache, rooted at $ATELIER_CONTENT when set, else the source tree's content/.
-    static AudioClipCache& Global();
-
-    // The clip at `path` (relative to the content folder); an empty path gives the "none" clip.
-    const AudioClip& Load(const std::string& path);
-    void Clear() { clips_.clear(); }
-    void SetContentDirectory(std::string contentDirectory);
-    const std::string& ContentDirectory() const { return root_; }
-
-private:
-    std::string root_;
-    std::map<std::string, AudioClip, std::less<>> clips_;
-};
-
-// Scene files name a clip by its path (or null for none), read through the global cache. A
-// missing file still loads the scene (the clip is missing and logged); a value that is not a
-// text is refused.
+// Scene files name a clip by its path (or null for none), read through the world's Assets
+// (Assets::Sound, which caches clips by path). A missing file still loads the scene (the clip is
+// missing and logged once); a value that is not a text is refused.
 template <>
 struct FieldCodec<AudioClip> {
     static const char* Name() { return "audio clip path"; }
@@ -168,7 +150,7 @@ public:
 
     // Gives the source a clip: a different clip stops it, the same clip changes nothing.
     void SetClip(const AudioClip& newClip);
-    // Gives the source the clip at `path` through the global cache.
+    // Gives the source the clip at `path` through the world's Assets.
     void SetClip(const std::string& path);
     // Starts the clip from its beginning (also when already playing). A source without a clip,
     // or one that is disabled or on an inactive object, does not play (a warning for the latter).

@@ -32,16 +32,21 @@
 
 namespace engine {
 
+class Assets;
+
 namespace detail {
 [[noreturn]] void BaseNotRegistered(const std::string& derived);
 }
 
-// What a codec may ask of the loader: references are paths to objects of the scene being built.
+// What a codec may ask of the loader: references are paths to objects of the scene being built,
+// and asset paths (sprites, sounds, clips) are read through the world's Assets.
 class FieldContext {
 public:
     virtual ~FieldContext() = default;
     // An object by its path in the scene being built; an invalid handle and a message if none.
     virtual ObjectHandle ResolveObject(std::string_view path, std::string& error) = 0;
+    // Where asset paths are read from; null where values name no assets (clip keys, say).
+    virtual Assets* GetAssets() { return nullptr; }
 };
 
 // A list field may be given as the children of one object instead of every path:

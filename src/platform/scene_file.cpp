@@ -5,11 +5,13 @@
 // active flags and transforms; the second assigns component fields through the reflection
 // codecs, so that a reference may name any object of the file, earlier or later. Both run while
 // the world is staging: on the first error the function stops, and the world discards whatever
-// was built. Depends on data_file (the parser), svg_path (repeat paths) and reflection.
+// was built. Every file is found through the world's Assets, which also keep each file's parse
+// for the next load. Depends on data_file (the
+// parser), assets (files, outlines, and through the codecs clips, sprites and sounds) and
+// reflection.
 #include "platform/scene_file.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -17,6 +19,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/assets.h"
 #include "platform/data_file.h"
 #include "platform/reflection.h"
 #include "platform/svg_path.h"
@@ -35,19 +38,16 @@ std::string SceneFileError::ToString() const {
     return out + message;
 }
 
-std::string ContentDirectory() {
-    if (const char* env = std::getenv("ATELIER_CONTENT"); env && *env) return env;
-    return std::string(ATELIER_SOURCE_DIR) + "/content";
-}
-
 namespace {
 
 constexpr int kMaxRepeat = 10000;
 constexpr size_t kMaxPrefabDepth = 32;
 
+// A file of the scene and its parsed tree, shared with the world's Assets (which keep it for
+// the next load of the same scene).
 struct Source {
     std::string file;
-    DataValue root;
+    std::shared_ptr<const DataFileAsset> data;
 };
 
 struct Prefab {
@@ -79,17 +79,17 @@ std::string ReplaceAll(std::string text, std::string_view token, const std::stri
 
 class SceneBuilder : public FieldContext {
 public:
-    SceneBuilder(World& world, std::string contentDir, SceneFileError& error) : world_(world), contentDir_(std::move(contentDir)), error_(error) {}
+    SceneBuilder(World& world, SceneFileError& error) : world_(world), error_(error) {}
 
     bool Build(const std::string& path) {
         if (!world_.Staging()) {
             return Fail(path, 0, "", "", "scene files are built while the world is staging (from a scene provider)");
         }
-        sources_.push_back({path, {}});
-        DataFileError syntax;
-        if (!ParseDataFile(path, sources_.back().root, syntax)) return Fail(path, syntax.line, "", "", SyntaxMessage(syntax));
+        const std::string file = ContentPath(path);
+        sources_.push_back({file, world_.GetAssets().DataFile(file)});
         const Source& scene = sources_.back();
-        const DataValue& root = scene.root;
+        if (!scene.data->parsed) return Fail(scene.file, scene.data->syntax.line, "", "", SyntaxMessage(scene.data->syntax));
+        const DataValue& root = scene.data->root;
         if (!root.IsRecord()) return Fail(scene.file, root.Line(), "", "", "a scene file holds a record { \"objects\": [...] }, found " + std::string(root.KindName()));
         for (const auto& [key, value] : root.AsRecord()) {
             if (key != "camera" && key != "prefabs" && key != "include" && key != "objects") {
@@ -128,6 +128,8 @@ public:
         if (cameraAspect_) world_.MainCamera().SetAspect(*cameraAspect_);
         return true;
     }
+
+    Assets* GetAssets() override { return &world_.GetAssets(); }
 
     ObjectHandle ResolveObject(std::string_view path, std::string& error) override {
         if (path.empty()) return error = "an empty path names no object", ObjectHandle{};
@@ -175,10 +177,7 @@ private:
         return e.line > 0 ? "syntax error at column " + std::to_string(e.column) + ": " + e.what : e.what;
     }
 
-    std::string ContentPath(const std::string& relative) const {
-        if (!relative.empty() && relative.front() == '/') return relative;
-        return contentDir_ + "/" + relative;
-    }
+    std::string ContentPath(const std::string& path) const { return world_.GetAssets().PathOf(path); }
 
     bool ReadCamera(const DataValue& camera, const std::string& file) {
         if (!camera.IsRecord()) return Fail(file, camera.Line(), "", "camera", "expected a record {\"size\": ..., \"aspect\": ...}, found " + std::string(camera.KindName()));
@@ -196,14 +195,14 @@ private:
         if (!include.IsList()) return Fail(file, include.Line(), "", "include", "expected a list of prefab files, found " + std::string(include.KindName()));
         for (const DataValue& item : include.AsList()) {
             if (!item.IsString()) return Fail(file, item.Line(), "", "include", "expected a file path, found " + std::string(item.KindName()));
-            sources_.push_back({ContentPath(item.AsString()), {}});
-            Source& included = sources_.back();
-            DataFileError syntax;
-            if (!ParseDataFile(included.file, included.root, syntax)) {
-                if (syntax.line == 0) return Fail(file, item.Line(), "", "include", "cannot open '" + included.file + "'");
-                return Fail(included.file, syntax.line, "", "", SyntaxMessage(syntax));
+            const std::string includedFile = ContentPath(item.AsString());
+            sources_.push_back({includedFile, world_.GetAssets().DataFile(includedFile)});
+            const Source& included = sources_.back();
+            if (!included.data->parsed) {
+                if (included.data->syntax.line == 0) return Fail(file, item.Line(), "", "include", "cannot open '" + included.file + "'");
+                return Fail(included.file, included.data->syntax.line, "", "", SyntaxMessage(included.data->syntax));
             }
-            const DataValue& root = included.root;
+            const DataValue& root = included.data->root;
             if (!root.IsRecord()) return Fail(included.file, root.Line(), "", "", "a prefab file holds a record { \"prefabs\": {...} }");
             for (const auto& [key, value] : root.AsRecord()) {
                 if (key != "prefabs") return Fail(included.file, value.Line(), "", key, "unknown key (a prefab file has only prefabs)");
@@ -290,7 +289,7 @@ private:
             if (!id || !id->IsString()) return bad(id ? *id : *along, "along.path", "expected the id of a <path> in the SVG file");
             SvgPath svgPath;
             std::string why;
-            if (!ReadSvgPathById(ContentPath(svg->AsString()), id->AsString(), svgPath, why)) return bad(*svg, "along", why);
+            if (!world_.GetAssets().SvgPathById(svg->AsString(), id->AsString(), svgPath, why)) return bad(*svg, "along", why);
             // Sampled in SVG units, then converted: the conversion keeps spacing uniform.
             std::vector<Vec2> worldPoints;
             std::vector<Vec2> worldDirections;
@@ -564,9 +563,8 @@ private:
     }
 
     World& world_;
-    std::string contentDir_;
     SceneFileError& error_;
-    std::deque<Source> sources_;  // a deque: prefabs and pending fields point into these trees
+    std::deque<Source> sources_;  // prefabs and pending fields point into these trees
     std::map<std::string, Prefab, std::less<>> prefabs_;
     std::vector<std::string> prefabStack_;
     std::vector<ObjectHandle> roots_;
@@ -586,15 +584,14 @@ private:
 
 }  // namespace
 
-bool BuildSceneFromFile(World& world, const std::string& path, const std::string& contentDir, SceneFileError& error) {
-    SceneBuilder builder(world, contentDir, error);
+bool BuildSceneFromFile(World& world, const std::string& path, SceneFileError& error) {
+    SceneBuilder builder(world, error);
     return builder.Build(path);
 }
 
-bool BuildSceneFromFile(World& world, const std::string& path, SceneFileError& error) { return BuildSceneFromFile(world, path, ContentDirectory(), error); }
-
-bool RegisterBuildScenes(World& world, const std::string& contentDir, std::string& error) {
-    const std::string listFile = contentDir + "/scenes/build.json";
+bool RegisterBuildScenes(World& world, std::string& error) {
+    const Assets& assets = world.GetAssets();
+    const std::string listFile = assets.PathOf("scenes/build.json");
     DataValue list;
     if (!ParseDataFile(listFile, list, error)) return false;
     const DataValue* scenes = list.Get("scenes");
@@ -613,16 +610,16 @@ bool RegisterBuildScenes(World& world, const std::string& contentDir, std::strin
         for (const std::string& seen : names) {
             if (seen == name.AsString()) return error = at + "scene '" + seen + "' is listed twice", false;
         }
-        const std::string sceneFile = contentDir + "/scenes/" + name.AsString() + ".scene";
+        const std::string sceneFile = assets.PathOf("scenes/" + name.AsString() + ".scene");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(sceneFile, ec)) return error = at + "scene '" + name.AsString() + "' has no file " + sceneFile, false;
         names.push_back(name.AsString());
     }
     for (const std::string& name : names) {
-        const std::string sceneFile = contentDir + "/scenes/" + name + ".scene";
-        world.RegisterScene(name, [sceneFile, contentDir](World& w, std::string& why) {
+        // The file is found when the scene loads, in whatever folder the world reads from then.
+        world.RegisterScene(name, [name](World& w, std::string& why) {
             SceneFileError e;
-            if (BuildSceneFromFile(w, sceneFile, contentDir, e)) return true;
+            if (BuildSceneFromFile(w, w.GetAssets().PathOf("scenes/" + name + ".scene"), e)) return true;
             why = e.ToString();
             return false;
         });

@@ -1,4 +1,4 @@
-// Scene files: the text files under content/ that describe a scene's objects, their hierarchy,
+// Scene files: the text files of the content folder that describe a scene's objects, their hierarchy,
 // components and field values, prefabs, and objects repeated along a path.
 //
 // Loading is all or nothing: a file is parsed and its objects built while the world is staging;
@@ -24,18 +24,14 @@ struct SceneFileError {
 };
 
 // Builds the objects of the scene file at `path` into `world` (call it from a SceneProvider, so
-// that the world is staging). False with `error` set when the file is refused.
+// that the world is staging). `path` and the paths inside the file (includes, SVG files, clips,
+// sprites, sounds) are read through the world's Assets: relative to its content folder, or as
+// they are when absolute. False with `error` set when the file is refused.
 bool BuildSceneFromFile(World& world, const std::string& path, SceneFileError& error);
-// The same, resolving the relative paths inside the file (includes, SVG files) against
-// `contentDir` instead of ContentDirectory().
-bool BuildSceneFromFile(World& world, const std::string& path, const std::string& contentDir, SceneFileError& error);
 
-// Reads the build's scene list (content/scenes/build.json: the scene names in order, the first
-// being the start scene) and registers each scene with the world, to be built from
-// content/scenes/<Name>.scene when it loads. False with a message on a bad list.
-bool RegisterBuildScenes(World& world, const std::string& contentDir, std::string& error);
-
-// The content folder: $ATELIER_CONTENT when set, else the source tree's content/.
-std::string ContentDirectory();
+// Reads the build's scene list (scenes/build.json in the world's content folder: the scene names
+// in order, the first being the start scene) and registers each scene with the world, to be
+// built from scenes/<Name>.scene when it loads. False with a message on a bad list.
+bool RegisterBuildScenes(World& world, std::string& error);
 
 }  // namespace engine

@@ -1,13 +1,10 @@
-// SVG paths: parsing `d`, flattening curves into chords, and sampling by arc length. Reading a
-// path out of an SVG file is a small scan for <path> tags, not a full XML reader: comments are
-// skipped, attribute values may use either quote, entities are not decoded.
+// SVG paths: parsing `d`, flattening curves into chords, and sampling by arc length. Finding a
+// path in an SVG file is the SVG reader's business (svg_document.cpp).
 #include "platform/svg_path.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -346,98 +343,6 @@ std::vector<Vec2> SvgPath::EvenlySpaced(int count, double start, double end) con
     std::vector<Vec2> points;
     for (const double d : EvenlySpacedDistances(count, start, end)) points.push_back(PointAt(d));
     return points;
-}
-
-namespace {
-
-// The value of attribute `name` in the tag text `tag` (between "<path" and ">"), if present.
-bool Attribute(std::string_view tag, std::string_view name, std::string_view& value) {
-    size_t i = 0;
-    while (i < tag.size()) {
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r' || tag[i] == '/')) ++i;
-        const size_t nameStart = i;
-        while (i < tag.size() && tag[i] != '=' && tag[i] != ' ' && tag[i] != '\t' && tag[i] != '\n' && tag[i] != '\r') ++i;
-        const std::string_view attr = tag.substr(nameStart, i - nameStart);
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
-        if (i >= tag.size() || tag[i] != '=') {
-            if (i == nameStart) ++i;
-            continue;
-        }
-        ++i;
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
-        const char quote = tag[i++];
-        const size_t close = tag.find(quote, i);
-        if (close == std::string_view::npos) return false;
-        if (attr == name) {
-            value = tag.substr(i, close - i);
-            return true;
-        }
-        i = close + 1;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool FindSvgPathById(std::string_view svg, const std::string& fileName, std::string_view id, SvgPath& out, std::string& error) {
-    size_t i = 0;
-    while ((i = svg.find('<', i)) != std::string_view::npos) {
-        if (svg.substr(i, 4) == "<!--") {
-            const size_t end = svg.find("-->", i + 4);
-            if (end == std::string_view::npos) break;
-            i = end + 3;
-            continue;
-        }
-        const bool isPath = svg.substr(i, 5) == "<path" && i + 5 < svg.size() &&
-                            (svg[i + 5] == ' ' || svg[i + 5] == '\t' || svg[i + 5] == '\n' || svg[i + 5] == '\r' || svg[i + 5] == '/' || svg[i + 5] == '>');
-        if (!isPath) {
-            ++i;
-            continue;
-        }
-        // The tag ends at the first '>' outside quotes.
-        size_t end = i + 5;
-        char quote = 0;
-        while (end < svg.size() && (quote || svg[end] != '>')) {
-            if (quote ? svg[end] == quote : (svg[end] == '"' || svg[end] == '\'')) quote = quote ? 0 : svg[end];
-            ++end;
-        }
-        const std::string_view tag = svg.substr(i + 5, end - (i + 5));
-        std::string_view tagId;
-        if (Attribute(tag, "id", tagId) && tagId == id) {
-            std::string_view d;
-            if (!Attribute(tag, "d", d)) {
-                error = fileName + ": path '" + std::string(id) + "' has no d attribute";
-                return false;
-            }
-            SvgPath path;
-            std::string why;
-            if (!SvgPath::Parse(d, path, why)) {
-                error = fileName + ": path '" + std::string(id) + "': " + why;
-                return false;
-            }
-            if (path.Empty()) {
-                error = fileName + ": path '" + std::string(id) + "' draws nothing";
-                return false;
-            }
-            out = std::move(path);
-            return true;
-        }
-        i = end;
-    }
-    error = fileName + ": no <path id=\"" + std::string(id) + "\">";
-    return false;
-}
-
-bool ReadSvgPathById(const std::string& file, std::string_view id, SvgPath& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot open the file";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return FindSvgPathById(buffer.str(), file, id, out, error);
 }
 
 }  // namespace engine

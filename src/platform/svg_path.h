@@ -5,8 +5,9 @@
 // implicit repetition ("M 0 0 10 0" is a move then a line). Elliptical arcs (A) are refused with a
 // message. Curves are flattened into short chords (about one SVG unit each, 8 to 512 per curve),
 // and every length and sample is taken on that polyline, so lengths and positions always agree.
-// Transforms in the SVG file are not applied. Units are SVG units until SvgToWorld converts them:
-// 100 SVG units make one world unit and Y is flipped (SVG Y grows down, world Y grows up).
+// Units are SVG units until SvgToWorld converts them: kSvgUnitsPerWorldUnit (100) SVG units make
+// one world unit and Y is flipped (SVG Y grows down, world Y grows up). This header is the one
+// home of that scale. Reading a path out of an SVG file: SvgDocument (svg_document.h).
 #pragma once
 
 #include <string>
@@ -17,9 +18,10 @@
 
 namespace engine {
 
+// SVG units per world unit, in every SVG of the game (sprites, outlines, clip keys).
 constexpr float kSvgUnitsPerWorldUnit = 100.0f;
 
-// An SVG point in world units: x / 100, -y / 100.
+// An SVG point in world units: x and -y over kSvgUnitsPerWorldUnit.
 inline Vec2 SvgToWorld(Vec2 svg) { return {svg.x / kSvgUnitsPerWorldUnit, -svg.y / kSvgUnitsPerWorldUnit}; }
 
 class SvgPath {
@@ -62,11 +64,5 @@ private:
     std::vector<double> subpathStart_;  // length before each subpath
     double length_ = 0;
 };
-
-// Reads the `d` of the <path> whose id is `id` in the SVG file at `file` and parses it.
-// False with a message naming the file and id when the file, the path or its `d` is bad.
-bool ReadSvgPathById(const std::string& file, std::string_view id, SvgPath& out, std::string& error);
-// The same on SVG text already in memory; `fileName` labels messages.
-bool FindSvgPathById(std::string_view svgText, const std::string& fileName, std::string_view id, SvgPath& out, std::string& error);
 
 }  // namespace engine

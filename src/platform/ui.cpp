@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "platform/physics2d.h"
@@ -531,7 +532,7 @@ TweenHandle AnchoredMoveX(ObjectHandle element, float to, float seconds) { retur
 TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds) { return AnchoredMove(element, &Vec2::y, to, seconds, "AnchoredMoveY"); }
 
 bool Image::OnValidate(std::string&) {
-    if (!sprite.empty() && SpriteCache::Global().Load(sprite).missing)
+    if (!sprite.empty() && GetWorld().GetAssets().Sprite(sprite).missing)
         Log::Warning("RENDER: '" + Object().Path() + "' asks for the missing image '" + sprite + "'; it is drawn as a placeholder");
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
 
@@ -50,7 +51,8 @@ SceneObject* ObjectHandle::operator->() const {
 // ---------------------------------------------------------------------------------------------
 // World
 
-World::World() : serial_(static_cast<uint32_t>(Worlds().size())), app_(std::make_unique<RecordingAppServices>()) {
+World::World()
+    : serial_(static_cast<uint32_t>(Worlds().size())), app_(std::make_unique<RecordingAppServices>()), assets_(std::make_unique<Assets>()) {
     Worlds().push_back(this);
 }
 

@@ -28,6 +28,8 @@
 
 namespace engine {
 
+class Assets;
+
 // The steps of a frame that engine modules (tweens, physics, UI, animation, rendering) take part
 // in. See World::Step for where each falls.
 enum class Phase : uint8_t { UiEvents, PointerRouting, Tweens, Animation, Triggers, Render, Count };
@@ -108,6 +110,8 @@ public:
     void SetAppServices(std::unique_ptr<AppServices> app) { app_ = std::move(app); }
     SettingsStore& Settings() { return settings_; }
     void SetSettings(SettingsStore store) { settings_ = std::move(store); }
+    // The content folder and the asset caches of this world (assets.h).
+    Assets& GetAssets() { return *assets_; }
 
     template <class S>
     S& GetSystem();
@@ -221,6 +225,7 @@ private:
     MainThreadQueue mainThread_;
     std::unique_ptr<AppServices> app_;
     SettingsStore settings_;
+    std::unique_ptr<Assets> assets_;  // before the systems: a backend's device may read through it
 
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> phaseSystems_[static_cast<size_t>(Phase::Count)];

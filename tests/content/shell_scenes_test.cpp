@@ -48,7 +48,7 @@ protected:
     void Load(const std::string& scene) {
         game::RegisterGameTypes();
         std::string error;
-        ASSERT_TRUE(engine::RegisterBuildScenes(*w, engine::ContentDirectory(), error)) << error;
+        ASSERT_TRUE(engine::RegisterBuildScenes(*w, error)) << error;
         ASSERT_TRUE(w->LoadSceneNow(scene)) << "scene '" << scene << "' did not load (see the SCENE: log line)";
     }
 

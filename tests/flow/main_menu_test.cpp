@@ -13,6 +13,7 @@
 #include "game_registry.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/scripted_network.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/scene_file.h"
 #include "services/sounds.h"
@@ -322,7 +323,7 @@ TEST_F(MainMenuTest, TitlePulsesBetweenOneAndEightTenthsEveryTwoSeconds) {
 TEST(AppConfig, TheShippedFileNamesASiteAndAPackage) {
     game::AppSettings read;
     std::string error;
-    ASSERT_TRUE(game::AppConfig::ReadFile(engine::ContentDirectory() + "/config/app.json", read, error)) << error;
+    ASSERT_TRUE(game::AppConfig::ReadFile(engine::Assets().PathOf("config/app.json"), read, error)) << error;
     EXPECT_TRUE(read.WebSite.starts_with("https://")) << read.WebSite;
     EXPECT_FALSE(read.PackageId.empty());
 }
@@ -355,13 +356,25 @@ TEST(AppConfig, BadFilesAreRefusedWithTheirNameAndKeepWhatWasRead) {
 
 TEST(AppConfig, OverrideWinsUntilCleared) {
     game::AppConfig::Override(Site("https://override.example", "com.override"));
-    EXPECT_EQ(game::AppConfig::Current().WebSite, "https://override.example");
+    EXPECT_EQ(game::AppConfig::Current(engine::Assets()).WebSite, "https://override.example");
     game::AppConfig::ClearOverride();
     game::AppSettings file;
     std::string error;
-    ASSERT_TRUE(game::AppConfig::ReadFile(engine::ContentDirectory() + "/config/app.json", file, error)) << error;
-    EXPECT_EQ(game::AppConfig::Current().WebSite, file.WebSite);
-    EXPECT_EQ(game::AppConfig::Current().PackageId, file.PackageId);
+    ASSERT_TRUE(game::AppConfig::ReadFile(engine::Assets().PathOf("config/app.json"), file, error)) << error;
+    EXPECT_EQ(game::AppConfig::Current(engine::Assets()).WebSite, file.WebSite);
+    EXPECT_EQ(game::AppConfig::Current(engine::Assets()).PackageId, file.PackageId);
+}
+
+// The settings come from the content folder of the Assets asked, not from the source tree.
+TEST(AppConfig, ComesFromTheContentFolderOfTheAssetsAsked) {
+    const std::string dir = ::testing::TempDir() + "app_config_folder_test";
+    std::filesystem::create_directories(dir + "/config");
+    std::ofstream(dir + "/config/app.json") << R"({"WebSite": "https://elsewhere.example", "PackageId": "com.elsewhere"})";
+    const engine::Assets elsewhere(dir);
+    EXPECT_EQ(game::AppConfig::Current(elsewhere).WebSite, "https://elsewhere.example");
+    EXPECT_EQ(game::AppConfig::Current(elsewhere).PackageId, "com.elsewhere");
+    EXPECT_NE(game::AppConfig::Current(engine::Assets()).PackageId, "com.elsewhere");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

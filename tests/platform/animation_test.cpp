@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/assets.h"
 #include "platform/data_file.h"
 #include "support/test_world.h"
 
@@ -28,6 +29,12 @@ using testing_support::TestWorld;
 namespace {
 
 const std::string kFixtures = ATELIER_FIXTURES_DIR;
+
+// Clips and their SVG outlines read from the test fixtures, cached for the whole test program.
+engine::Assets& Fixtures() {
+    static engine::Assets assets(kFixtures);
+    return assets;
+}
 
 // Writes "<name>:<operation>" for every event it receives; `onEnd` runs inside AnimationEnd.
 class EventSink : public engine::Component {
@@ -176,7 +183,7 @@ TEST(AnimationTrack, SamplesKeysLinearOrStepHoldingOutsideTheKeys) {
 
 TEST(AnimationClipFile, ReadsTheFixtureAndSortsEventsByTime) {
     std::string error;
-    auto clip = engine::LoadAnimationClip("clips/trace.clip", error, kFixtures);
+    auto clip = Fixtures().Clip("clips/trace.clip", error);
     ASSERT_TRUE(clip) << error;
     EXPECT_FLOAT_EQ(clip->length, 2.0f);
     EXPECT_FALSE(clip->loop);
@@ -187,7 +194,7 @@ TEST(AnimationClipFile, ReadsTheFixtureAndSortsEventsByTime) {
     ASSERT_EQ(clip->events.size(), 1u);
     EXPECT_EQ(clip->events[0].operation, "AnimationEnd");
     // Cached by path: the second load is the same clip.
-    EXPECT_EQ(engine::LoadAnimationClip("clips/trace.clip", error, kFixtures), clip);
+    EXPECT_EQ(Fixtures().Clip("clips/trace.clip", error), clip);
 
     auto sorted = ClipFromText(R"({"length": 1, "events": [{"time": 0.9, "operation": "C"}, {"time": 0.1, "operation": "A"},
                                    {"time": 0.9, "operation": "B"}]})");
@@ -269,7 +276,7 @@ TEST(AnimationClipFile, RefusesNonFiniteTimesAndValues) {
 
 TEST(AnimationClipFile, TakesKeysFromAnSvgPathInWorldUnits) {
     std::string error;
-    auto clip = engine::LoadAnimationClip("clips/along_outline.clip", error, kFixtures);
+    auto clip = Fixtures().Clip("clips/along_outline.clip", error);
     ASSERT_TRUE(clip) << error;
     ASSERT_EQ(clip->tracks.size(), 2u);
     auto keysOf = [](const AnimationTrack& t) {
@@ -308,7 +315,7 @@ TEST(AnimationClipFile, TakesKeysFromAnSvgPathInWorldUnits) {
         DataValue data;
         AnimationClip out;
         ASSERT_TRUE(engine::ParseDataText(text, "svg.clip", data, error)) << error;
-        EXPECT_FALSE(engine::ReadAnimationClip(data, "svg.clip", out, error, kFixtures)) << c.svg;
+        EXPECT_FALSE(engine::ReadAnimationClip(data, "svg.clip", out, error, &Fixtures())) << c.svg;
         EXPECT_NE(error.find("svg.clip:1: track 'P' (localPosition): keysFromSvg: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
@@ -319,11 +326,11 @@ TEST(AnimationClipFile, TakesKeysFromAnSvgPathInWorldUnits) {
 
 TEST(AnimationClipFile, RefusesUnreadableAndMalformedFiles) {
     std::string error;
-    EXPECT_FALSE(engine::LoadAnimationClip("clips/none.clip", error, kFixtures));
-    EXPECT_NE(error.find("clips/none.clip: cannot read"), std::string::npos) << error;
-    EXPECT_FALSE(engine::LoadAnimationClip("clips/not_a_clip.clip", error, kFixtures));
+    EXPECT_FALSE(Fixtures().Clip("clips/none.clip", error));
+    EXPECT_EQ(error, "clips/none.clip: no such file under " + kFixtures);
+    EXPECT_FALSE(Fixtures().Clip("clips/not_a_clip.clip", error));
     EXPECT_NE(error.find("clips/not_a_clip.clip:1:"), std::string::npos) << error;
-    EXPECT_FALSE(engine::LoadAnimationClip("clips/zero_length.clip", error, kFixtures));
+    EXPECT_FALSE(Fixtures().Clip("clips/zero_length.clip", error));
     EXPECT_NE(error.find("clips/zero_length.clip:2: length must be more than 0"), std::string::npos) << error;
 }
 
@@ -482,10 +489,10 @@ TEST(Animator, AppliesEveryPropertyKind) {
     r.pencil->SetLocalRotation({0, 0, 0});
     r.tip->SetLocalRotation({11, 22, 0});
     std::string error;
-    auto every = engine::LoadAnimationClip("clips/every_property.clip", error, kFixtures);
+    auto every = Fixtures().Clip("clips/every_property.clip", error);
     ASSERT_TRUE(every) << error;
     r.Add("Every", every);
-    auto trace = engine::LoadAnimationClip("clips/trace.clip", error, kFixtures);
+    auto trace = Fixtures().Clip("clips/trace.clip", error);
     ASSERT_TRUE(trace) << error;
     r.Add("Trace", trace);
 
@@ -601,9 +608,9 @@ TEST(Animator, PlayOfAMissingStateLogsAndKeepsTheCurrentState) {
 TEST(Animator, BindingRefusesBadTrackPathsAndUnknownEventOperationsWithFileAndName) {
     RegisterTestTypes();
     std::string error;
-    auto good = engine::LoadAnimationClip("clips/trace.clip", error, kFixtures);
-    auto badPath = engine::LoadAnimationClip("clips/bad_track_path.clip", error, kFixtures);
-    auto badOp = engine::LoadAnimationClip("clips/missing_operation.clip", error, kFixtures);
+    auto good = Fixtures().Clip("clips/trace.clip", error);
+    auto badPath = Fixtures().Clip("clips/bad_track_path.clip", error);
+    auto badOp = Fixtures().Clip("clips/missing_operation.clip", error);
     ASSERT_TRUE(good && badPath && badOp) << error;
 
     TestWorld w;
@@ -649,9 +656,10 @@ TEST(Animator, StatesFieldReadsClipsFromTheContentFolder) {
     ASSERT_TRUE(type);
     const engine::FieldInfo* statesField = type->FindField("states");
     ASSERT_TRUE(statesField);
-    engine::SetAnimationContentRoot(kFixtures);
     struct NoRefs : engine::FieldContext {
         ObjectHandle ResolveObject(std::string_view, std::string& e) override { return e = "none", ObjectHandle(); }
+        engine::Assets* GetAssets() override { return &assets; }
+        engine::Assets assets{kFixtures};
     } context;
     auto read = [&](std::string_view text, Animator& into, std::string& error) {
         DataValue value;
@@ -670,14 +678,12 @@ TEST(Animator, StatesFieldReadsClipsFromTheContentFolder) {
     EXPECT_NE(error.find("clips/zero_length.clip:2: length must be more than 0"), std::string::npos) << error;
     EXPECT_FALSE(read(R"([{"name": "X", "clip": 3}])", target, error));
     EXPECT_NE(error.find("expected a path to a clip file"), std::string::npos) << error;
-    engine::SetAnimationContentRoot("");
 }
 
 // A scene whose animator's clips do not fit its object is refused when it loads, naming the
 // scene file, the object and the state; the running scene stays.
 TEST(Animator, AScenePairingAClipWithTheWrongObjectIsRefusedAtLoad) {
     RegisterTestTypes();
-    engine::SetAnimationContentRoot(kFixtures);
     struct Case {
         const char* scene;
         const char* message;
@@ -689,9 +695,10 @@ TEST(Animator, AScenePairingAClipWithTheWrongObjectIsRefusedAtLoad) {
     };
     for (const Case& c : cases) {
         TestWorld w;
+        w->GetAssets().SetRoot(kFixtures);
         auto load = [&](const std::string& file, engine::SceneFileError& error) {
             w->RegisterScene(file, [&, file](engine::World& world, std::string& why) {
-                if (engine::BuildSceneFromFile(world, kFixtures + "/clips/" + file, kFixtures, error)) return true;
+                if (engine::BuildSceneFromFile(world, "clips/" + file, error)) return true;
                 why = error.ToString();
                 return false;
             });
@@ -708,7 +715,6 @@ TEST(Animator, AScenePairingAClipWithTheWrongObjectIsRefusedAtLoad) {
         EXPECT_TRUE(kept) << "the running scene stays";
         EXPECT_EQ(w->CurrentSceneName(), "animator_good.scene");
     }
-    engine::SetAnimationContentRoot("");
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/data_file.h"
 #include "support/test_world.h"
 
 using engine::AudioClip;
-using engine::AudioClipCache;
 using engine::AudioSource;
 using engine::Ref;
 using testing_support::TestWorld;
@@ -56,7 +56,7 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterOnce();
-        AudioClipCache::Global().SetContentDirectory(ContentDir());
+        w->GetAssets().SetRoot(ContentDir());
     }
 
     Ref<AudioSource> MakeSource(const std::string& clipPath, bool loop = false) {
@@ -87,7 +87,7 @@ TEST_F(AudioTest, ClipLengthsComeFromTheOggFilesThemselves) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const AudioClip& clip = AudioClipCache::Global().Load(c.path);
+        const AudioClip clip = w->GetAssets().Sound(c.path);
         EXPECT_FALSE(clip.missing);
         EXPECT_EQ(clip.sampleRate, 22050);
         EXPECT_EQ(clip.channels, 1);
@@ -107,7 +107,7 @@ TEST_F(AudioTest, EveryClipListedInTheSoundIndexLoads) {
     ASSERT_EQ(names.size(), 5u + 17u + 3u + 1u);
     engine::LogCapture log;
     for (const std::string& name : names) {
-        const AudioClip& clip = AudioClipCache::Global().Load("sounds/" + name);
+        const AudioClip clip = w->GetAssets().Sound("sounds/" + name);
         EXPECT_FALSE(clip.missing) << name;
         EXPECT_GT(clip.length, 0.05) << name;
         EXPECT_LT(clip.length, 30.0) << name;
@@ -141,8 +141,8 @@ TEST_F(AudioTest, WavLengthIsTheDataOverTheFrameRate) {
     const auto dir = std::filesystem::temp_directory_path() / "atelier_audio_test";
     std::filesystem::create_directories(dir / "sounds");
     std::ofstream(dir / "sounds" / "tiny.wav", std::ios::binary) << MakeWav(16000, 1, 4000);
-    AudioClipCache cache(dir.string());
-    const AudioClip& clip = cache.Load("sounds/tiny.wav");
+    engine::Assets assets(dir.string());
+    const AudioClip clip = assets.Sound("sounds/tiny.wav");
     EXPECT_FALSE(clip.missing);
     EXPECT_DOUBLE_EQ(clip.length, 0.25);
     std::filesystem::remove_all(dir);
@@ -186,11 +186,11 @@ TEST_F(AudioTest, BrokenFilesAreRefusedWithAReason) {
 
 TEST_F(AudioTest, AMissingFileNamesItselfOnceAndGivesASilentClip) {
     engine::LogCapture log;
-    const AudioClip& clip = AudioClipCache::Global().Load("sounds/no_such_clip.ogg");
+    const AudioClip clip = w->GetAssets().Sound("sounds/no_such_clip.ogg");
     EXPECT_TRUE(clip.missing);
     EXPECT_EQ(clip.length, 0.0);
-    AudioClipCache::Global().Load("sounds/no_such_clip.ogg");
-    EXPECT_EQ(log.CountPrefix("AUDIO: cannot read clip 'sounds/no_such_clip.ogg'"), 1);
+    w->GetAssets().Sound("sounds/no_such_clip.ogg");
+    EXPECT_EQ(log.CountPrefix("AUDIO: cannot read clip sounds/no_such_clip.ogg: no such file under " + ContentDir()), 1);
 
     // The game goes on: a source with it never plays.
     Ref<AudioSource> s = MakeSource("sounds/no_such_clip.ogg", /*loop=*/true);
@@ -373,6 +373,8 @@ TEST_F(AudioTest, SceneFieldsSetTheSource) {
         << error;
     struct NoObjects : engine::FieldContext {
         engine::ObjectHandle ResolveObject(std::string_view, std::string& e) override { return e = "none", engine::ObjectHandle{}; }
+        engine::Assets* GetAssets() override { return &assets; }
+        engine::Assets assets{ContentDir()};
     } context;
     AudioSource source;
     for (const auto& [key, value] : data.AsRecord()) {

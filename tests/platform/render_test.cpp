@@ -1,12 +1,12 @@
-// The rendering model: SVG sizes, the sprite cache and its codec, draw sizes and quads, draw
+// The rendering model: sprites read through Assets and their codec, draw sizes and quads, draw
 // order, what is left out of the render list, and which masks apply to a sprite.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets.h"
 #include "platform/render.h"
-#include "platform/scene_file.h"
 #include "support/test_world.h"
 
 using engine::DataValue;
@@ -88,68 +88,14 @@ void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what) {
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
 }
 
-// --- SVG root size ---------------------------------------------------------------------------
-
-TEST(RenderSvgBox, SizeComesFromTheViewBoxElseWidthAndHeight) {
-    struct Case {
-        const char* name;
-        const char* doc;
-        engine::SvgBox box;
-    };
-    const Case cases[] = {
-        {"viewBox", R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128"><rect/></svg>)", {0, 0, 128, 128}},
-        {"viewBox wins over width/height", R"(<svg width="10" height="10" viewBox="-14 -14 28 28"/>)", {-14, -14, 28, 28}},
-        {"commas and extra spaces", "<svg viewBox=' 0,0, 220.5 ,100 '>", {0, 0, 220.5f, 100}},
-        {"width/height only", R"(<svg width="300" height="150"></svg>)", {0, 0, 300, 150}},
-        {"px units", R"(<svg width="64px" height=" 32 px"></svg>)", {0, 0, 64, 32}},
-        {"prolog, comment and doctype first",
-         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- <svg viewBox=\"0 0 1 1\"> -->\n<!DOCTYPE svg>\n<svg\n  viewBox=\"0 0 50 40\">",
-         {0, 0, 50, 40}},
-    };
-    for (const Case& c : cases) {
-        std::string error;
-        const auto box = engine::ParseSvgBox(c.doc, error);
-        ASSERT_TRUE(box.has_value()) << c.name << ": " << error;
-        EXPECT_EQ(*box, c.box) << c.name;
-    }
-}
-
-TEST(RenderSvgBox, UnusableRootsAreRefusedWithTheReason) {
-    struct Case {
-        const char* name;
-        const char* doc;
-        const char* errorPart;
-    };
-    const Case cases[] = {
-        {"empty file", "", "no <svg> root"},
-        {"no size at all", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)", "no viewBox and no width and height"},
-        {"width without height", R"(<svg width="10"/>)", "no viewBox and no width and height"},
-        {"viewBox of three numbers", R"(<svg viewBox="0 0 10"/>)", "is not four numbers"},
-        {"viewBox with a word", R"(<svg viewBox="0 0 abc 10" width="5" height="5"/>)", "is not four numbers"},
-        {"viewBox of zero width", R"(<svg viewBox="0 0 0 10"/>)", "no positive size"},
-        {"percent width", R"(<svg width="100%" height="50"/>)", "width \"100%\""},
-        {"negative height", R"(<svg width="10" height="-4"/>)", "must be positive"},
-        {"root is not svg", R"(<html><svg viewBox="0 0 1 1"/></html>)", "root element is not <svg>"},
-        {"svg-like name", R"(<svgx viewBox="0 0 1 1"/>)", "root element is not <svg>"},
-        {"unquoted value", R"(<svg viewBox=0/>)", "not quoted"},
-        {"element never closed", R"(<svg viewBox="0 0 1 1")", "not closed"},
-        {"unterminated comment", "<!-- <svg viewBox=\"0 0 1 1\">", "ends inside its prolog"},
-    };
-    for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(engine::ParseSvgBox(c.doc, error).has_value()) << c.name;
-        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
-    }
-}
-
 // --- The sprite cache and the scene codec ----------------------------------------------------
 
 TEST(RenderSpriteCache, ReadsTheNaturalSizeOnceAndKeepsIt) {
     TempContent content;
     content.Write("art/card.svg", R"(<svg viewBox="-50 -60 100 120"></svg>)");
-    engine::SpriteCache cache(content.Root());
+    engine::Assets cache(content.Root());
 
-    const SpriteAsset& card = cache.Load("art/card.svg");
+    const SpriteAsset card = cache.Sprite("art/card.svg");
     EXPECT_FALSE(card.missing);
     EXPECT_EQ(card.path, "art/card.svg");
     ExpectNear(card.naturalSize, {1.0f, 1.2f}, "natural size");
@@ -157,42 +103,41 @@ TEST(RenderSpriteCache, ReadsTheNaturalSizeOnceAndKeepsIt) {
 
     // A second load is served from the cache: the file is not read again.
     content.Write("art/card.svg", R"(<svg viewBox="0 0 500 500"></svg>)");
-    ExpectNear(cache.Load("art/card.svg").naturalSize, {1.0f, 1.2f}, "cached size");
-    EXPECT_EQ(cache.Size(), 1u);
+    ExpectNear(cache.Sprite("art/card.svg").naturalSize, {1.0f, 1.2f}, "cached size");
+    EXPECT_EQ(cache.SpriteCache().Size(), 1u);
     cache.Clear();
-    ExpectNear(cache.Load("art/card.svg").naturalSize, {5, 5}, "size after clearing");
+    ExpectNear(cache.Sprite("art/card.svg").naturalSize, {5, 5}, "size after clearing");
 
-    EXPECT_FALSE(cache.Load("").IsSet());
+    EXPECT_FALSE(cache.Sprite("").IsSet());
 }
 
 TEST(RenderSpriteCache, MissingOrBrokenFilesGiveAPlaceholderAndOneLogLineEach) {
     TempContent content;
     content.Write("art/broken.svg", R"(<svg viewBox="0 0 ten 10"/>)");
-    engine::SpriteCache cache(content.Root());
+    engine::Assets cache(content.Root());
     engine::LogCapture log;
 
     for (int i = 0; i < 3; ++i) {
-        const SpriteAsset& gone = cache.Load("art/x.svg");
+        const SpriteAsset gone = cache.Sprite("art/x.svg");
         EXPECT_TRUE(gone.missing);
         EXPECT_TRUE(gone.IsSet());
         ExpectNear(gone.naturalSize, {1, 1}, "placeholder size");
-        EXPECT_TRUE(cache.Load("art/broken.svg").missing);
+        EXPECT_TRUE(cache.Sprite("art/broken.svg").missing);
     }
-    EXPECT_EQ(log.CountPrefix("RENDER: cannot read sprite 'art/x.svg': "), 1);
-    EXPECT_EQ(log.CountPrefix("RENDER: cannot read sprite 'art/broken.svg': viewBox \"0 0 ten 10\" is not four numbers"), 1);
+    EXPECT_EQ(log.CountPrefix("RENDER: cannot read sprite art/x.svg: no such file under " + content.Root()), 1);
+    EXPECT_EQ(log.CountPrefix("RENDER: cannot read sprite art/broken.svg: viewBox \"0 0 ten 10\" is not four numbers"), 1);
     EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST(RenderSpriteCache, SceneFilesGiveSpritesAsTextPaths) {
     TempContent content;
     content.Write("art/pencil.svg", R"(<svg width="40" height="200"/>)");
-    // The codec reads through the game's cache: point it at this folder for the test only.
-    struct Restore {
-        std::string previous = engine::SpriteCache::Global().ContentDirectory();
-        ~Restore() { engine::SpriteCache::Global().SetContentDirectory(previous); }
-    } restore;
-    engine::SpriteCache::Global().SetContentDirectory(content.Root());
-    NoReferences context;
+    // The codec reads through the loader's Assets.
+    struct WithAssets : NoReferences {
+        explicit WithAssets(std::string root) : assets(std::move(root)) {}
+        engine::Assets* GetAssets() override { return &assets; }
+        engine::Assets assets;
+    } context(content.Root());
     engine::LogCapture log;
 
     SpriteAsset sprite;
@@ -203,23 +148,28 @@ TEST(RenderSpriteCache, SceneFilesGiveSpritesAsTextPaths) {
     // A missing file does not refuse the scene: the sprite is marked and the log names it.
     ASSERT_TRUE(engine::FieldCodec<SpriteAsset>::Read(DataValue(std::string("art/nope.svg")), context, sprite, error));
     EXPECT_TRUE(sprite.missing);
-    EXPECT_EQ(log.CountPrefix("RENDER: cannot read sprite 'art/nope.svg'"), 1);
+    EXPECT_EQ(log.CountPrefix("RENDER: cannot read sprite art/nope.svg"), 1);
 
     ASSERT_TRUE(engine::FieldCodec<SpriteAsset>::Read(DataValue(), context, sprite, error));
     EXPECT_FALSE(sprite.IsSet());
 
     EXPECT_FALSE(engine::FieldCodec<SpriteAsset>::Read(DataValue(3.0), context, sprite, error));
     EXPECT_NE(error.find("expected a sprite path"), std::string::npos) << error;
+
+    // A context without a content folder (clip keys, say) refuses a path rather than guess one.
+    NoReferences bare;
+    EXPECT_FALSE(engine::FieldCodec<SpriteAsset>::Read(DataValue(std::string("art/pencil.svg")), bare, sprite, error));
+    EXPECT_NE(error.find("needs a content folder"), std::string::npos) << error;
 }
 
 TEST(RenderSpriteCache, EveryPictureOfTheGameHasAUsableSize) {
-    engine::SpriteCache cache(engine::ContentDirectory());
-    const fs::path art = fs::path(engine::ContentDirectory()) / "art";
+    engine::Assets cache;
+    const fs::path art = fs::path(cache.Root()) / "art";
     ASSERT_TRUE(fs::is_directory(art)) << art;
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(art)) {
         if (entry.path().extension() != ".svg") continue;
-        const SpriteAsset& sprite = cache.Load("art/" + entry.path().filename().string());
+        const SpriteAsset sprite = cache.Sprite("art/" + entry.path().filename().string());
         EXPECT_FALSE(sprite.missing) << entry.path();
         EXPECT_GT(sprite.naturalSize.x, 0) << entry.path();
         ++checked;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets.h"
 #include "platform/reflection.h"
 #include "platform/scene_file.h"
 #include "support/test_world.h"
@@ -82,14 +83,15 @@ class SceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestTypes();
+        w->GetAssets().SetRoot(kDir);
         AddScene("Base", kDir + "/base.scene");
         AddScene("Good", kDir + "/good.scene");
     }
-    // Registers a scene built from `file` with the fixtures folder as content, keeping its error.
+    // Registers a scene built from `file` (the world reads the fixtures folder), keeping its error.
     void AddScene(const std::string& name, const std::string& file) {
         w->RegisterScene(name, [this, file](engine::World& world, std::string& why) {
             lastError = {};
-            if (engine::BuildSceneFromFile(world, file, kDir, lastError)) return true;
+            if (engine::BuildSceneFromFile(world, file, lastError)) return true;
             why = lastError.ToString();
             return false;
         });
@@ -241,7 +243,7 @@ TEST_F(SceneFileTest, RefusedFilesNameTheirPlaceAndLeaveTheRunningScene) {
         {"ambiguous", nullptr, 4, "User", "Targets", "item 1: ambiguous path: 2 objects are named 'Root/Twin'; give siblings distinct names"},
         {"missing_prefab", nullptr, 6, "Root/Maks", "prefab", "no prefab named 'Maks'"},
         {"bad_repeat", nullptr, 4, "Root/Dot{repeat}", "repeat.count", "expected a whole number from 1 to 10000"},
-        {"repeat_arc", nullptr, 5, "Root/Dot{repeat}", "repeat.along", "/art/loop.svg: path 'arc': at character 7: elliptical arcs (A) are not supported; draw the curve with C"},
+        {"repeat_arc", nullptr, 5, "Root/Dot{repeat}", "repeat.along", "art/loop.svg: <path id=\"arc\">: at character 7: elliptical arcs (A) are not supported; draw the curve with C"},
         {"wrong_component", nullptr, 4, "User", "Partner", "object 'Plain' has no SceneMarker"},
         {"bad_record", nullptr, 3, "User", "Stitches", "item 1: SceneStitch has no field 'Bogus'"},
         {"unknown_key", nullptr, 3, "Root/Leaf", "postion", "unknown key (an object has name, tag, active, position, rotation, scale, components, children, prefab, with and repeat)"},
@@ -295,7 +297,7 @@ TEST(SceneFileError, ToStringNamesWhatIsKnown) {
 TEST(SceneFile, BuildingOutsideAProviderIsRefused) {
     TestWorld w;
     SceneFileError error;
-    EXPECT_FALSE(engine::BuildSceneFromFile(*w, kDir + "/base.scene", kDir, error));
+    EXPECT_FALSE(engine::BuildSceneFromFile(*w, kDir + "/base.scene", error));
     EXPECT_EQ(error.message, "scene files are built while the world is staging (from a scene provider)");
     EXPECT_EQ(w->ObjectCount(), 0u);
 }
@@ -319,8 +321,9 @@ protected:
 TEST_F(BuildListTest, RegistersTheListedScenesInOrder) {
     Write("scenes/build.json", "// start scene first\n{\"scenes\": [\"Menu\", \"Play\",]}");
     TestWorld w;
+    w->GetAssets().SetRoot(dir);
     std::string error;
-    ASSERT_TRUE(engine::RegisterBuildScenes(*w, dir, error)) << error;
+    ASSERT_TRUE(engine::RegisterBuildScenes(*w, error)) << error;
     EXPECT_EQ(w->SceneList(), (std::vector<std::string>{"Menu", "Play"}));
     ASSERT_TRUE(w->LoadSceneNow("Play"));
     EXPECT_TRUE(w->Find("Board"));
@@ -347,26 +350,18 @@ TEST_F(BuildListTest, ABadListIsRefusedAndRegistersNothing) {
     for (const Case& c : cases) {
         Write("scenes/build.json", c.text);
         TestWorld w;
+        w->GetAssets().SetRoot(dir);
         std::string error;
-        EXPECT_FALSE(engine::RegisterBuildScenes(*w, dir, error)) << c.text;
+        EXPECT_FALSE(engine::RegisterBuildScenes(*w, error)) << c.text;
         EXPECT_EQ(error, c.message);
         EXPECT_TRUE(w->SceneList().empty()) << c.text;
     }
     std::filesystem::remove(list);
     TestWorld w;
+    w->GetAssets().SetRoot(dir);
     std::string error;
-    EXPECT_FALSE(engine::RegisterBuildScenes(*w, dir, error));
+    EXPECT_FALSE(engine::RegisterBuildScenes(*w, error));
     EXPECT_EQ(error, list + ": cannot open the file");
-}
-
-TEST(SceneFile, ContentDirectoryFollowsTheEnvironment) {
-    const char* old = std::getenv("ATELIER_CONTENT");
-    const std::string saved = old ? old : "";
-    setenv("ATELIER_CONTENT", "/tmp/elsewhere", 1);
-    EXPECT_EQ(engine::ContentDirectory(), "/tmp/elsewhere");
-    unsetenv("ATELIER_CONTENT");
-    EXPECT_EQ(engine::ContentDirectory(), std::string(ATELIER_SOURCE_DIR) + "/content");
-    if (old) setenv("ATELIER_CONTENT", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // SVG paths: lengths of known shapes, sampling by arc length, the commands and their relative
-// forms, refused input, and reading a path out of an SVG file by id.
+// forms, refused input, and a shipped outline in world units.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
+#include "platform/assets.h"
 #include "platform/svg_path.h"
 
 using engine::SvgPath;
@@ -144,42 +144,11 @@ TEST(SvgPath, RefusedInputSaysWhereAndWhy) {
     }
 }
 
-TEST(SvgPath, ReadsAPathFromAnSvgFileById) {
-    const std::string file = testing::TempDir() + "svg_path_test.svg";
-    {
-        std::ofstream out(file);
-        out << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n"
-               "<!-- <path id=\"outline\" d=\"M 0 0 h 1\"/> -->\n"
-               "<pathology id=\"outline\" d=\"M 0 0 h 2\"/>\n"
-               "<path d='M 0 0 h 3' id='other' data-x=\"a > b\"/>\n"
-               "<path\n  fill=\"none\"\n  id=\"outline\"\n  d=\"M 0 0 h 300 v 400\"/>\n"
-               "<path id=\"arc\" d=\"M 0 0 a 1 1 0 0 1 2 2\"/>\n"
-               "<path id=\"blank\" d=\"\"/><path id=\"nod\"/>\n</svg>\n";
-    }
-    SvgPath path;
-    std::string error;
-    ASSERT_TRUE(engine::ReadSvgPathById(file, "outline", path, error)) << error;
-    EXPECT_DOUBLE_EQ(path.Length(), 700.0) << "comments and other tags are skipped";
-    ASSERT_TRUE(engine::ReadSvgPathById(file, "other", path, error)) << error;
-    EXPECT_DOUBLE_EQ(path.Length(), 3.0) << "single quotes, id after d";
-
-    EXPECT_FALSE(engine::ReadSvgPathById(file, "missing", path, error));
-    EXPECT_EQ(error, file + ": no <path id=\"missing\">");
-    EXPECT_FALSE(engine::ReadSvgPathById(file, "arc", path, error));
-    EXPECT_EQ(error, file + ": path 'arc': at character 7: elliptical arcs (A) are not supported; draw the curve with C");
-    EXPECT_FALSE(engine::ReadSvgPathById(file, "blank", path, error));
-    EXPECT_EQ(error, file + ": path 'blank' draws nothing");
-    EXPECT_FALSE(engine::ReadSvgPathById(file, "nod", path, error));
-    EXPECT_EQ(error, file + ": path 'nod' has no d attribute");
-    EXPECT_FALSE(engine::ReadSvgPathById(file + ".none", "outline", path, error));
-    EXPECT_EQ(error, file + ".none: cannot open the file");
-    std::remove(file.c_str());
-}
-
 TEST(SvgPath, ShippedOutlineConvertsToWorldUnits) {
     SvgPath outline;
     std::string error;
-    ASSERT_TRUE(engine::ReadSvgPathById(std::string(ATELIER_SOURCE_DIR) + "/content/art/outline_sneaker_sole.svg", "outline", outline, error)) << error;
+    engine::Assets assets;
+    ASSERT_TRUE(assets.SvgPathById("art/outline_sneaker_sole.svg", "outline", outline, error)) << error;
     EXPECT_TRUE(outline.Closed());
     const Vec2 start = engine::SvgToWorld(outline.PointAt(0));
     EXPECT_NEAR(start.x, -2.41f, 1e-5f);

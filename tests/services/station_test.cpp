@@ -13,6 +13,7 @@
 
 #include "flow/go_to_next_scene_script.h"
 #include "flow/screen_fader.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
 #include "platform/sprite.h"
@@ -90,7 +91,7 @@ protected:
         world.CreateObject("Fader")->AddComponent<ScreenFader>();
         auto object = world.CreateObject("Manager");
         auto level = object->AddComponent<engine::ParticleEffect>();
-        level->sprites = {engine::SpriteCache::Global().Load("art/confetti_red.svg")};
+        level->sprites = {world.GetAssets().Sprite("art/confetti_red.svg")};
         auto station = object->AddComponent<T>();
         station->Level = level;
         object->template AddComponent<GoToNextSceneScript>()->sceneNumber = 9;

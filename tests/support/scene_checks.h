@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/assets.h"
 #include "platform/reflection.h"
 #include "platform/render.h"
 #include "platform/scene_file.h"
@@ -19,7 +20,7 @@ namespace testing_support {
 inline std::string PathOf(engine::ObjectHandle object) { return object ? object->Path() : "<none>"; }
 
 inline bool ContentFileExists(const std::string& relative) {
-    return !relative.empty() && std::filesystem::is_regular_file(engine::ContentDirectory() + "/" + relative);
+    return !relative.empty() && std::filesystem::is_regular_file(engine::Assets().PathOf(relative));
 }
 
 // Every button's bindings name an operation of the argument's kind on a live component of their

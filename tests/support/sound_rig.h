@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/world.h"
 #include "services/sounds.h"
@@ -25,10 +26,10 @@ struct SoundRig {
         settingsBtn = world.CreateObject("SettingsBtn", root);
         sounds = root->AddComponent<game::Sounds>();
         sounds->SettingsBtn = settingsBtn;
-        auto& clips = engine::AudioClipCache::Global();
-        for (int i = 0; i <= 16; ++i) sounds->CheerUps.push_back(clips.Load(CheerPath(i)));
+        engine::Assets& clips = world.GetAssets();
+        for (int i = 0; i <= 16; ++i) sounds->CheerUps.push_back(clips.Sound(CheerPath(i)));
         for (const char* name : {"effect_00_click", "effect_01_cutting_loop", "effect_02_success", "effect_03_tracing_loop", "effect_04_stitch"}) {
-            sounds->Soundslist.push_back(clips.Load(std::string("sounds/") + name + ".ogg"));
+            sounds->Soundslist.push_back(clips.Sound(std::string("sounds/") + name + ".ogg"));
         }
         const auto channels = root->GetComponents<engine::AudioSource>();
         voice = channels[0];

@@ -28,13 +28,13 @@ namespace station_testing {
 
 class StationScene : public ::testing::Test {
 protected:
-    // Registers the game's types and the scene from content/scenes/<name>.scene, and loads it.
+    // Registers the game's types and the scene from scenes/<name>.scene of the world's content
+    // folder, and loads it.
     void Open(const std::string& name) {
         game::RegisterGameTypes();
-        const std::string dir = engine::ContentDirectory();
-        w->RegisterScene(name, [dir, name](engine::World& world, std::string& error) {
+        w->RegisterScene(name, [name](engine::World& world, std::string& error) {
             engine::SceneFileError e;
-            if (engine::BuildSceneFromFile(world, dir + "/scenes/" + name + ".scene", e)) return true;
+            if (engine::BuildSceneFromFile(world, "scenes/" + name + ".scene", e)) return true;
             error = e.ToString();
             return false;
         });

@@ -14,7 +14,6 @@
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/input_recorder.h"
 #include "platform/log.h"
-#include "platform/scene_file.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -103,12 +102,12 @@ int RunWithSdl(World& world, const SdlRunOptions& o) {
         Log::Error("APP: no OpenGL or OpenGL ES 2 renderer; the game needs one to draw sprite masks");
         return 1;
     }
-    SdlRenderer renderer(sdl.window, sdl.renderer, ContentDirectory(), o.fontPath);
+    SdlRenderer renderer(sdl.window, sdl.renderer, o.fontPath);
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + renderer.Name() + "'");
 
     MixerAudioDevice* mixer = nullptr;
     if (!o.mute) {
-        if (auto device = MixerAudioDevice::Open(ContentDirectory())) {
+        if (auto device = MixerAudioDevice::Open(world.GetAssets())) {
             mixer = device.get();
             world.GetSystem<AudioSystem>().SetDevice(std::move(device));
         }
@@ -262,7 +261,7 @@ struct OffscreenPictures::Impl {
     int width = 0, height = 0;
 };
 
-std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height, const std::string& contentDir, const std::string& fontPath) {
+std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int height, const std::string& fontPath) {
     std::unique_ptr<OffscreenPictures> pictures(new OffscreenPictures());
     pictures->impl_ = std::make_unique<Impl>();
     Impl& p = *pictures->impl_;
@@ -281,7 +280,7 @@ std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int heig
     }
     p.sdl.renderer = CreateGlRenderer(p.sdl.window, false);
     if (!p.sdl.renderer) return nullptr;
-    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, contentDir.empty() ? ContentDirectory() : contentDir, fontPath);
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, fontPath);
     p.width = width;
     p.height = height;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");

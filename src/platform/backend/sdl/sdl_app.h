@@ -44,9 +44,9 @@ bool WriteContactSheet(const std::vector<std::string>& pictures, const std::stri
 // world as it stands and writes a PNG.
 class OffscreenPictures {
 public:
-    // Null, with a log line, when no offscreen GL renderer can be made here.
-    // Images are read from `contentDir` (default: the game's content folder).
-    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768, const std::string& contentDir = "",
+    // Null, with a log line, when no offscreen GL renderer can be made here. Images are read
+    // through the Assets of each world captured.
+    static std::unique_ptr<OffscreenPictures> Create(int width = 1360, int height = 768,
                                                      const std::string& fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     ~OffscreenPictures();
     OffscreenPictures(const OffscreenPictures&) = delete;

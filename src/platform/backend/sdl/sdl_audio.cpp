@@ -3,14 +3,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <filesystem>
 #include <set>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 
 namespace engine {
 
-std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string contentDir) {
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const Assets& assets) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("AUDIO: no audio system (") + SDL_GetError() + "); the game goes on without sound");
         return nullptr;
@@ -24,7 +24,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(std::string contentDir)
     }
     Mix_AllocateChannels(16);
     Log::Info(std::string("AUDIO: mixer open on '") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + "'");
-    return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(std::move(contentDir)));
+    return std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(assets));
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
@@ -60,11 +60,17 @@ int MixerAudioDevice::Channel(Voice voice) {
 }
 
 Mix_Chunk* MixerAudioDevice::Chunk(const AudioClip& clip) {
-    if (auto it = chunks_.find(clip.path); it != chunks_.end()) return it->second;
-    const std::string full = (std::filesystem::path(contentDir_) / clip.path).string();
-    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
-    if (!chunk) Log::Error("AUDIO: cannot decode clip '" + clip.path + "': " + Mix_GetError());
-    chunks_[clip.path] = chunk;
+    const std::string full = assets_.PathOf(clip.path);
+    if (auto it = chunks_.find(full); it != chunks_.end()) return it->second;
+    // The bytes come through Assets, so packaged content plays like files on disk.
+    std::string bytes, why;
+    Mix_Chunk* chunk = nullptr;
+    if (assets_.ReadText(clip.path, bytes, why)) {
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!chunk) why = Mix_GetError();
+    }
+    if (!chunk) Log::Error("AUDIO: cannot decode clip '" + clip.path + "': " + why);
+    chunks_[full] = chunk;
     return chunk;
 }
 

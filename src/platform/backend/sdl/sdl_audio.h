@@ -1,5 +1,5 @@
 // Sound through SDL2_mixer. Each voice of the engine is a mixer channel; clips are decoded once
-// (OGG or WAV) and kept. Whether a voice is playing follows the engine's own clock, exactly as
+// (OGG or WAV), read through the world's Assets, and kept. Whether a voice is playing follows the engine's own clock, exactly as
 // headless (so the game behaves the same with and without a sound card); the mixer only makes
 // it audible. Without an audio device the game goes on silently.
 #pragma once
@@ -14,10 +14,13 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class Assets;
+
 class MixerAudioDevice final : public AudioDevice {
 public:
-    // Opens the audio device; null, with a log line, when there is none.
-    static std::unique_ptr<MixerAudioDevice> Open(std::string contentDir);
+    // Opens the audio device, decoding clips from the content folder of `assets` (the world's,
+    // which outlives the device); null, with a log line, when there is none.
+    static std::unique_ptr<MixerAudioDevice> Open(const Assets& assets);
     ~MixerAudioDevice() override;
 
     Voice OpenVoice() override;
@@ -36,12 +39,12 @@ public:
     void SetPaused(bool paused);
 
 private:
-    explicit MixerAudioDevice(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+    explicit MixerAudioDevice(const Assets& assets) : assets_(assets) {}
     int Channel(Voice voice);
     Mix_Chunk* Chunk(const AudioClip& clip);
     void ApplyVolume(Voice voice);
 
-    std::string contentDir_;
+    const Assets& assets_;
     HeadlessAudioDevice timing_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<Voice, int> channels_;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -54,8 +54,8 @@ SDL_BlendMode KeepOutside() {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string contentDir, std::string fontPath)
-    : window_(window), renderer_(renderer), contentDir_(std::move(contentDir)), fontPath_(std::move(fontPath)) {
+SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string fontPath)
+    : window_(window), renderer_(renderer), fontPath_(std::move(fontPath)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -96,25 +96,30 @@ SDL_Texture* SdlRenderer::Placeholder() {
     return placeholder_;
 }
 
-SDL_Texture* SdlRenderer::Texture(const std::string& path, int width, int height) {
+SDL_Texture* SdlRenderer::Texture(const Assets& assets, const std::string& path, int width, int height) {
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
-    const auto key = std::make_tuple(path, width, height);
+    const std::string full = assets.PathOf(path);
+    const auto key = std::make_tuple(full, width, height);  // by file: worlds may read other folders
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    const std::string full = (std::filesystem::path(contentDir_) / path).string();
+    // The bytes come through Assets, so packaged content draws like files on disk.
+    std::string bytes, why;
     SDL_Surface* surface = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+    if (assets.ReadText(path, bytes, why)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-        surface = svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
-        SDL_RWclose(rw);
+        surface = !rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+        if (rw) SDL_RWclose(rw);
+        if (!surface) why = IMG_GetError();
     }
     SDL_Texture* texture = nullptr;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!texture) why = SDL_GetError();
         SDL_FreeSurface(surface);
     }
     if (!texture) {
-        if (reported_.insert(path).second) Log::Error("RENDER: cannot load image '" + path + "': " + IMG_GetError() + "; drawing a placeholder");
+        if (reported_.insert(full).second) Log::Error("RENDER: cannot load image '" + path + "': " + why + "; drawing a placeholder");
         return Placeholder();
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -162,6 +167,7 @@ SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int pixelSize, in
 }
 
 void SdlRenderer::Draw(World& world) {
+    assets_ = &world.GetAssets();
     counters_ = {};
     usedThisFrame_.clear();
     // Bars around the view are black; the view itself is cleared to the workshop's wall colour.
@@ -227,7 +233,7 @@ void SdlRenderer::DrawPicture(const Camera& camera, const DrawItem& item) {
     const float k = static_cast<float>(QuantisePixels(longest)) / longest;
     const int pw = std::max(1, static_cast<int>(std::lround(wantW * k)));
     const int ph = std::max(1, static_cast<int>(std::lround(wantH * k)));
-    SDL_Texture* texture = item.sprite.missing || !item.sprite.IsSet() ? Placeholder() : Texture(item.sprite.path, pw, ph);
+    SDL_Texture* texture = item.sprite.missing || !item.sprite.IsSet() ? Placeholder() : Texture(*assets_, item.sprite.path, pw, ph);
 
     std::vector<SDL_Vertex> vertices;
     auto addQuad = [&](float s0, float t0, float s1, float t1, float u0, float v0, float u1, float v1) {
@@ -321,7 +327,7 @@ void SdlRenderer::DrawImage(const UiDrawItem& item) {
     const ScreenRect& r = item.rect;
     if (r.width <= 0 || r.height <= 0) return;
     SDL_Texture* texture = nullptr;
-    if (!item.sprite.empty()) texture = Texture(item.sprite, QuantisePixels(r.width), QuantisePixels(r.height));
+    if (!item.sprite.empty()) texture = Texture(*assets_, item.sprite, QuantisePixels(r.width), QuantisePixels(r.height));
     const float amount = item.fillMethod == FillMethod::None ? 1.0f : Clamp01(item.fillAmount);
     if (amount <= 0) return;
     if (!texture) {  // a flat rectangle in the image's colour
@@ -420,7 +426,7 @@ void SdlRenderer::DrawGui(World& world) {
     for (const GuiDrawing& d : world.GetGui().SortedDrawings()) {
         const int w = static_cast<int>(std::lround(d.rect.width));
         const int h = static_cast<int>(std::lround(d.rect.height));
-        SDL_Texture* t = Texture(d.texture, std::min(w, 64), std::min(h, 64));
+        SDL_Texture* t = Texture(*assets_, d.texture, std::min(w, 64), std::min(h, 64));
         SDL_SetTextureColorMod(t, ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b));
         SDL_SetTextureAlphaMod(t, ToByte(d.color.a));
         const SDL_FRect r = ToSdl(d.rect);

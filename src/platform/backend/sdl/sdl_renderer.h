@@ -2,7 +2,9 @@
 // the window, sprites in draw order with tint, tiled and sliced sizes and sprite masks, particles,
 // the UI canvas, and the immediate-mode GUI drawings over everything. SVG art is rasterised by
 // SDL2_image at the size it is drawn, so it stays sharp at any window size; textures are cached
-// by file and pixel size. A missing image is logged once and drawn as a visible placeholder.
+// by file and pixel size. Image files are found through the Assets of the world being drawn, so
+// one renderer serves worlds with different content folders. A missing image is logged once and
+// drawn as a visible placeholder.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+class Assets;
 class World;
 class Camera;
 struct Color;
@@ -34,7 +37,7 @@ struct RenderCounters {
 
 class SdlRenderer {
 public:
-    SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string contentDir, std::string fontPath);
+    SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string fontPath);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -49,9 +52,9 @@ public:
     // The renderer's name ("opengl", "opengles2", ...).
     std::string Name() const;
 
-    // A texture for the image at `path` (under the content folder) rasterised at this size in
-    // pixels; a placeholder when the file is missing or broken. Never null.
-    SDL_Texture* Texture(const std::string& path, int width, int height);
+    // A texture for the image at `path` (in the content folder of `assets`) rasterised at this
+    // size in pixels; a placeholder when the file is missing or broken. Never null.
+    SDL_Texture* Texture(const Assets& assets, const std::string& path, int width, int height);
     // A texture of `text` in the UI font at `pixelSize` (with an outline of that many pixels),
     // white, to be tinted when drawn. Null when no font could be opened.
     SDL_Texture* TextTexture(const std::string& text, int pixelSize, int outline, int* width, int* height);
@@ -71,7 +74,7 @@ private:
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    std::string contentDir_;
+    const Assets* assets_ = nullptr;  // the drawn world's, during Draw
     std::string fontPath_;
     std::map<std::tuple<std::string, int, int>, SDL_Texture*> textures_;
     std::map<std::tuple<std::string, int, int>, std::tuple<SDL_Texture*, int, int>> texts_;

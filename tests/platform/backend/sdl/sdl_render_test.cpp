@@ -1,6 +1,7 @@
 // Pixels through the real renderer: SDL's offscreen driver with a GL renderer (no display).
 #include <gtest/gtest.h>
 
+#include "platform/assets.h"
 #include "platform/backend/sdl/sdl_app.h"
 #include "platform/engine_types.h"
 #include "platform/render.h"
@@ -31,16 +32,16 @@ protected:
     static void SetUpTestSuite() {
         engine::Log::SetStderr(false);
         engine::RegisterEngineTypes();
-        engine::SpriteCache::Global().SetContentDirectory(ATELIER_FIXTURES_DIR);
-        pictures_ = engine::OffscreenPictures::Create(1360, 768, ATELIER_FIXTURES_DIR).release();
+        pictures_ = engine::OffscreenPictures::Create(1360, 768).release();
     }
     static void TearDownTestSuite() {
         delete pictures_;
         pictures_ = nullptr;
-        engine::SpriteCache::Global().SetContentDirectory(engine::ContentDirectory());
     }
     void SetUp() override {
         if (!pictures_) GTEST_SKIP() << "no offscreen GL renderer on this machine";
+        // Sprites and the renderer's images both come from the world's content folder.
+        w->GetAssets().SetRoot(ATELIER_FIXTURES_DIR);
     }
 
     void Draw() {
@@ -69,7 +70,7 @@ protected:
         o->SetLocalPosition(at);
         o->SetLocalScale(scale);
         auto r = o->AddComponent<engine::SpriteRenderer>();
-        r->sprite = engine::SpriteCache::Global().Load(path);
+        r->sprite = w->GetAssets().Sprite(path);
         r->maskInteraction = mask;
         return o;
     }
@@ -105,7 +106,7 @@ TEST_F(Pixels, MasksShowASpriteInsideOrOutsideOnly) {
         ObjectHandle sprite = Sprite("art/red_square.svg", {0, 0, 0}, {4, 2, 1}, c.interaction);
         ObjectHandle mask = w->CreateObject("Mask");
         mask->SetLocalPosition({1.5f, 0, 0});
-        mask->AddComponent<engine::SpriteMask>()->sprite = engine::SpriteCache::Global().Load("art/white_square.svg");
+        mask->AddComponent<engine::SpriteMask>()->sprite = w->GetAssets().Sprite("art/white_square.svg");
         Draw();
         EXPECT_EQ(Near(AtWorld(1.5f, 0), {255, 0, 0, 255}), c.insideRed) << "inside the mask";
         EXPECT_EQ(Near(AtWorld(-1.5f, 0), {255, 0, 0, 255}), c.outsideRed) << "outside the mask";
@@ -184,7 +185,7 @@ TEST_F(Pixels, AUiImageShowsItsFillAmount) {
 
 TEST_F(Pixels, ADifferentWindowShapeIsLetterboxed) {
     // A 4:3 picture: bars above and below the 85:48 view.
-    auto narrow = engine::OffscreenPictures::Create(1024, 768, ATELIER_FIXTURES_DIR);
+    auto narrow = engine::OffscreenPictures::Create(1024, 768);
     ASSERT_TRUE(narrow);
     Sprite("art/red_square.svg", {0, 0, 0}, {1, 1, 1});
     w.Frames(1);

@@ -1,0 +1,156 @@
+// The SVG reader: the picture's size from the root element, outlines found by id, and the table
+// of what it refuses (each refusal names the file and the element). Every SVG the game ships
+// must still read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/assets.h"
+#include "platform/svg_document.h"
+
+using engine::SvgDocument;
+using engine::SvgPath;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SvgDocument, SizeComesFromTheViewBoxElseWidthAndHeight) {
+    struct Case {
+        const char* name;
+        const char* doc;
+        engine::SvgBox box;
+    };
+    const Case cases[] = {
+        {"viewBox", R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128"><rect/></svg>)", {0, 0, 128, 128}},
+        {"viewBox wins over width/height", R"(<svg width="10" height="10" viewBox="-14 -14 28 28"/>)", {-14, -14, 28, 28}},
+        {"commas and extra spaces", "<svg viewBox=' 0,0, 220.5 ,100 '/>", {0, 0, 220.5f, 100}},
+        {"width/height only", R"(<svg width="300" height="150"></svg>)", {0, 0, 300, 150}},
+        {"px units", R"(<svg width="64px" height=" 32 px"></svg>)", {0, 0, 64, 32}},
+        {"prolog, comment and doctype first",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- <svg viewBox=\"0 0 1 1\"> -->\n<!DOCTYPE svg>\n<svg\n  viewBox=\"0 0 50 40\"/>",
+         {0, 0, 50, 40}},
+    };
+    for (const Case& c : cases) {
+        SvgDocument doc;
+        std::string error;
+        ASSERT_TRUE(SvgDocument::Parse(c.doc, "art/x.svg", doc, error)) << c.name << ": " << error;
+        EXPECT_EQ(doc.Box(), c.box) << c.name;
+    }
+    SvgDocument doc;
+    std::string error;
+    ASSERT_TRUE(SvgDocument::Parse(R"(<svg viewBox="0 0 250 50"/>)", "art/x.svg", doc, error)) << error;
+    EXPECT_FLOAT_EQ(doc.WorldSize().x, 250 / engine::kSvgUnitsPerWorldUnit);
+    EXPECT_FLOAT_EQ(doc.WorldSize().y, 0.5f);
+}
+
+TEST(SvgDocument, FindsOutlinesByIdAndSkipsWhatIsNotAPath) {
+    const char* text =
+        "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">\n"
+        "<!-- <path id=\"outline\" d=\"M 0 0 h 1\"/> -->\n"
+        "<pathology id=\"outline\" d=\"M 0 0 h 2\"/>\n"
+        "<path d='M 0 0 h 3' id='other' data-x=\"a &gt; b\"/>\n"
+        "<g><path\n  fill=\"none\"\n  id=\"outline\"\n  d=\"M 0 0 h 300 v 400\"/></g>\n"
+        "<path transform=\"scale(2)\" d=\"M 0 0 h 5\"/>\n"  // drawn only: its transform does not matter
+        "</svg>\n";
+    SvgDocument doc;
+    std::string error;
+    ASSERT_TRUE(SvgDocument::Parse(text, "art/o.svg", doc, error)) << error;
+    SvgPath path;
+    ASSERT_TRUE(doc.Path("outline", path, error)) << error;
+    EXPECT_DOUBLE_EQ(path.Length(), 700.0) << "comments and other tags are skipped, groups without transforms are fine";
+    ASSERT_TRUE(doc.Path("other", path, error)) << error;
+    EXPECT_DOUBLE_EQ(path.Length(), 3.0) << "single quotes, id after d";
+}
+
+// Everything the reader cannot honour is refused with the file and the element named, and the
+// output is left as it was.
+TEST(SvgDocument, RefusesWhatItCannotHonour) {
+    struct Case {
+        const char* name;
+        const char* doc;
+        const char* id;  // null: the document itself is refused
+        const char* message;
+    };
+    const char* kTransforms =
+        R"~(<svg viewBox="0 0 10 10"><path id="moved" transform="translate(5 0)" d="M 0 0 h 1"/>)~"
+        R"~(<g id="arm" transform="rotate(10)"><g><path id="held" d="M 0 0 h 1"/></g></g>)~"
+        R"~(<g transform="scale(2)"><path id="anonymous" d="M 0 0 h 1"/></g>)~"
+        R"~(<path id="twice" d="M 0 0 h 1"/><path id="twice" d="M 0 0 h 2"/>)~"
+        R"~(<path id="arc" d="M 0 0 a 1 1 0 0 1 2 2"/><path id="blank" d=""/><path id="nod"/></svg>)~";
+    const Case cases[] = {
+        {"transform on the path", kTransforms, "moved",
+         "art/o.svg: <path id=\"moved\"> has a transform; outlines are read as drawn, so move the points instead"},
+        {"transform on a group ancestor", kTransforms, "held",
+         "art/o.svg: <path id=\"held\"> is inside <g id=\"arm\">, which has a transform; outlines are read as drawn, so move the points instead"},
+        {"transform on a group without id", kTransforms, "anonymous",
+         "art/o.svg: <path id=\"anonymous\"> is inside <g>, which has a transform; outlines are read as drawn, so move the points instead"},
+        {"transform on the root", R"~(<svg viewBox="0 0 1 1" transform="scale(2)"><path id="p" d="M 0 0 h 1"/></svg>)~", "p",
+         "art/o.svg: <path id=\"p\"> is inside <svg>, which has a transform; outlines are read as drawn, so move the points instead"},
+        {"missing path id", kTransforms, "missing", "art/o.svg: no <path id=\"missing\">"},
+        {"two paths with one id", kTransforms, "twice", "art/o.svg: 2 elements are <path id=\"twice\">; an outline's id must be unique"},
+        {"elliptical arc", kTransforms, "arc",
+         "art/o.svg: <path id=\"arc\">: at character 7: elliptical arcs (A) are not supported; draw the curve with C"},
+        {"empty d", kTransforms, "blank", "art/o.svg: <path id=\"blank\"> draws nothing"},
+        {"no d", kTransforms, "nod", "art/o.svg: <path id=\"nod\"> has no d attribute"},
+        {"unknown unit on width", R"(<svg width="10mm" height="10"/>)", nullptr,
+         "art/o.svg: width \"10mm\" is not a length in px (or without a unit)"},
+        {"unknown unit beside a viewBox", R"(<svg viewBox="0 0 1 1" width="1" height="2em"/>)", nullptr,
+         "art/o.svg: height \"2em\" is not a length in px (or without a unit)"},
+        {"percent width", R"(<svg width="100%" height="50"/>)", nullptr, "art/o.svg: width \"100%\" is not a length in px (or without a unit)"},
+        {"malformed file", "<svg viewBox=\"0 0 1 1\">\n<path id=\"p\" d=\"M 0 0 h 1\">\n</svg>", nullptr,
+         "art/o.svg:3: not well-formed XML: Start-end tags mismatch"},
+        {"unquoted value", R"(<svg viewBox=0/>)", nullptr, "art/o.svg:1: not well-formed XML: Error parsing element attribute"},
+        {"unterminated comment", "<!-- <svg viewBox=\"0 0 1 1\">", nullptr, "art/o.svg:1: not well-formed XML: Error parsing comment"},
+        {"empty file", "", nullptr, "art/o.svg: the file has no <svg> root element"},
+        {"root is not svg", R"(<html><svg viewBox="0 0 1 1"/></html>)", nullptr, "art/o.svg: the root element is not <svg> but <html>"},
+        {"svg-like name", R"(<svgx viewBox="0 0 1 1"/>)", nullptr, "art/o.svg: the root element is not <svg> but <svgx>"},
+        {"no size at all", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)", nullptr,
+         "art/o.svg: the <svg> element has no viewBox and no width and height"},
+        {"width without height", R"(<svg width="10"/>)", nullptr, "art/o.svg: the <svg> element has no viewBox and no width and height"},
+        {"viewBox of three numbers", R"(<svg viewBox="0 0 10"/>)", nullptr, "art/o.svg: viewBox \"0 0 10\" is not four numbers"},
+        {"viewBox with a word", R"(<svg viewBox="0 0 abc 10" width="5" height="5"/>)", nullptr, "art/o.svg: viewBox \"0 0 abc 10\" is not four numbers"},
+        {"viewBox of zero width", R"(<svg viewBox="0 0 0 10"/>)", nullptr, "art/o.svg: viewBox \"0 0 0 10\" has no positive size"},
+        {"negative height", R"(<svg width="10" height="-4"/>)", nullptr, "art/o.svg: width and height must be positive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SvgDocument doc;
+        std::string error;
+        const bool parsed = SvgDocument::Parse(c.doc, "art/o.svg", doc, error);
+        if (!c.id) {
+            EXPECT_FALSE(parsed);
+            EXPECT_EQ(doc.File(), "") << "untouched on error";
+            EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message);
+            continue;
+        }
+        ASSERT_TRUE(parsed) << error;
+        SvgPath path = SvgPath::FromPoints({{0, 0}, {0, 9}}, false);
+        EXPECT_FALSE(doc.Path(c.id, path, error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_DOUBLE_EQ(path.Length(), 9.0) << "untouched on error";
+    }
+}
+
+// Every SVG under content/ reads, and every outline a scene or clip names reads too (the content
+// tests load those scenes; this names the file when one goes wrong).
+TEST(SvgDocument, EverySvgTheGameShipsReads) {
+    engine::Assets assets;
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assets.Root())) {
+        if (entry.path().extension() != ".svg") continue;
+        std::string error;
+        EXPECT_TRUE(assets.Svg(fs::relative(entry.path(), assets.Root()).string(), error)) << error;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+    for (const char* file : {"art/outline_sneaker_sole.svg", "art/outline_sneaker_midsole.svg"}) {
+        for (const char* id : {"outline", "outline2"}) {
+            SvgPath path;
+            std::string error;
+            EXPECT_TRUE(assets.SvgPathById(file, id, path, error)) << error;
+        }
+    }
+}
+
+}  // namespace
