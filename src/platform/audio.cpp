@@ -132,12 +132,12 @@ AudioDevice::Voice HeadlessAudioDevice::OpenVoice() {
 
 void HeadlessAudioDevice::CloseVoice(Voice voice) { voices_.erase(voice); }
 
-void HeadlessAudioDevice::Play(Voice voice, const AudioClip& clip, bool loop) {
+void HeadlessAudioDevice::Play(Voice voice, const AudioClip& clip, bool loop, double from) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     State& s = it->second;
     s.length = clip.length;
-    s.position = 0;
+    s.position = std::isfinite(from) && from > 0 && from < clip.length ? from : 0;
     s.loop = loop;
     s.playing = clip.length > 0;  // nothing to play in an empty or missing clip
     s.fresh = true;
@@ -168,6 +168,11 @@ bool HeadlessAudioDevice::IsPlaying(Voice voice) const {
 double HeadlessAudioDevice::Position(Voice voice) const {
     auto it = voices_.find(voice);
     return it != voices_.end() && it->second.playing ? it->second.position : 0.0;
+}
+
+bool HeadlessAudioDevice::Loops(Voice voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && it->second.loop;
 }
 
 bool HeadlessAudioDevice::IsMuted(Voice voice) const {
@@ -240,7 +245,7 @@ void AudioSource::Play() {
     }
     if (!clip.IsSet()) return;
     AudioDevice* device = Device();
-    device->Play(voice_, clip, loop);
+    device->Play(voice_, clip, loop, 0);
     SyncToDevice();
 }
 
@@ -294,9 +299,24 @@ void AudioSystem::Register(Ref<AudioSource> source) {
 
 void AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
+    // What plays goes on on the new device from where it was: the first scene may start its
+    // music before the window's mixer opens, and a device may be reopened mid-game.
+    struct Playing {
+        Ref<AudioSource> source;
+        double position;
+    };
+    std::vector<Playing> playing;
+    for (const Ref<AudioSource>& ref : sources_) {
+        if (ref && ref->voice_ != 0 && device_->IsPlaying(ref->voice_)) playing.push_back({ref, device_->Position(ref->voice_)});
+    }
     device_ = std::move(device);
     for (const Ref<AudioSource>& ref : sources_) {
         if (AudioSource* source = ref.Get()) source->voice_ = device_->OpenVoice();
+    }
+    for (const Playing& p : playing) {
+        AudioSource& source = *p.source;
+        device_->Play(source.voice_, source.clip, source.loop, p.position);
+        source.SyncToDevice();
     }
 }
 

@@ -81,8 +81,9 @@ public:
 
     virtual Voice OpenVoice() = 0;
     virtual void CloseVoice(Voice voice) = 0;
-    // Starts `clip` on the voice from its beginning (replacing what it played).
-    virtual void Play(Voice voice, const AudioClip& clip, bool loop) = 0;
+    // Starts `clip` on the voice `from` seconds into it (replacing what it played); 0 is its
+    // beginning. A looping clip goes on from its start after its end.
+    virtual void Play(Voice voice, const AudioClip& clip, bool loop, double from) = 0;
     virtual void Stop(Voice voice) = 0;
     virtual void SetLoop(Voice voice, bool loop) = 0;
     virtual void SetMute(Voice voice, bool mute) = 0;
@@ -103,7 +104,7 @@ class HeadlessAudioDevice final : public AudioDevice {
 public:
     Voice OpenVoice() override;
     void CloseVoice(Voice voice) override;
-    void Play(Voice voice, const AudioClip& clip, bool loop) override;
+    void Play(Voice voice, const AudioClip& clip, bool loop, double from) override;
     void Stop(Voice voice) override;
     void SetLoop(Voice voice, bool loop) override;
     void SetMute(Voice voice, bool mute) override;
@@ -115,6 +116,7 @@ public:
 
     // For tests: what an SDL device would make audible.
     bool IsMuted(Voice voice) const;
+    bool Loops(Voice voice) const;
     float Volume(Voice voice) const;
     size_t VoiceCount() const { return voices_.size(); }
 

@@ -24,9 +24,9 @@ public:
 
     Voice OpenVoice() override { return inner.OpenVoice(); }
     void CloseVoice(Voice v) override { inner.CloseVoice(v); }
-    void Play(Voice v, const engine::AudioClip& clip, bool loop) override {
+    void Play(Voice v, const engine::AudioClip& clip, bool loop, double from) override {
         plays.push_back({v, clip.path, world_ ? world_->Time().time : 0.0, world_ ? world_->Time().realtime : 0.0});
-        inner.Play(v, clip, loop);
+        inner.Play(v, clip, loop, from);
     }
     void Stop(Voice v) override { inner.Stop(v); }
     void SetLoop(Voice v, bool loop) override { inner.SetLoop(v, loop); }

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/assets.h"
@@ -29,6 +30,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open(const Assets& assets) {
 
 MixerAudioDevice::~MixerAudioDevice() {
     Mix_HaltChannel(-1);
+    views_.clear();
     for (auto& [path, chunk] : chunks_) {
         if (chunk) Mix_FreeChunk(chunk);
     }
@@ -51,7 +53,8 @@ void MixerAudioDevice::CloseVoice(Voice voice) {
     channels_.erase(voice);
     volumes_.erase(voice);
     muted_.erase(voice);
-    loops_.erase(voice);
+    mixerLoops_.erase(voice);
+    playingClip_.erase(voice);
 }
 
 int MixerAudioDevice::Channel(Voice voice) {
@@ -81,28 +84,71 @@ void MixerAudioDevice::ApplyVolume(Voice voice) {
     Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
 }
 
-void MixerAudioDevice::Play(Voice voice, const AudioClip& clip, bool loop) {
-    timing_.Play(voice, clip, loop);
-    loops_[voice] = loop;
+void MixerAudioDevice::Play(Voice voice, const AudioClip& clip, bool loop, double from) {
+    timing_.Play(voice, clip, loop, from);
+    if (!clip.IsSet() || clip.missing) return;
+    playingClip_[voice] = clip;
+    StartChannel(voice, from);
+}
+
+// Starts the voice's clip on its channel `from` seconds in, in the voice's loop mode. The mixer
+// plays a chunk only from its start and loops it whole, so a start part-way uses a view of the
+// chunk's tail, or, looping, a copy turned round to begin there: its loop is then the clip's.
+void MixerAudioDevice::StartChannel(Voice voice, double from) {
     const int channel = Channel(voice);
-    if (channel < 0 || !clip.IsSet() || clip.missing) return;
-    if (Mix_Chunk* chunk = Chunk(clip)) {
-        ApplyVolume(voice);
+    auto clip = playingClip_.find(voice);
+    if (channel < 0 || clip == playingClip_.end()) return;
+    Mix_Chunk* chunk = Chunk(clip->second);
+    if (!chunk) return;
+    Mix_HaltChannel(channel);  // before the chunk it plays may be freed
+    views_.erase(voice);
+    const bool loop = timing_.Loops(voice);
+    mixerLoops_[voice] = loop;
+    ApplyVolume(voice);
+    const Uint32 offset = ByteOffset(from, chunk->alen);
+    if (offset == 0) {
         Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+        return;
     }
+    View view;
+    if (loop) {
+        view.bytes.assign(chunk->abuf + offset, chunk->abuf + chunk->alen);
+        view.bytes.insert(view.bytes.end(), chunk->abuf, chunk->abuf + offset);
+        view.chunk = Mix_QuickLoad_RAW(view.bytes.data(), static_cast<Uint32>(view.bytes.size()));
+    } else {
+        view.chunk = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+    }
+    if (!view.chunk) return;
+    Mix_PlayChannel(channel, view.chunk, loop ? -1 : 0);
+    views_[voice] = std::move(view);
+}
+
+uint32_t MixerAudioDevice::ByteOffset(double seconds, uint32_t length) const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!(seconds > 0) || Mix_QuerySpec(&frequency, &format, &channels) == 0) return 0;
+    const double frameBytes = static_cast<double>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    const double offset = std::floor(seconds * frequency) * frameBytes;
+    return offset < length ? static_cast<Uint32>(offset) : 0;
+}
+
+MixerAudioDevice::View::~View() {
+    if (chunk) Mix_FreeChunk(chunk);  // a quick-loaded chunk does not own its samples
 }
 
 void MixerAudioDevice::Stop(Voice voice) {
     timing_.Stop(voice);
     const int channel = Channel(voice);
     if (channel >= 0) Mix_HaltChannel(channel);
+    views_.erase(voice);
 }
 
 void MixerAudioDevice::SetLoop(Voice voice, bool loop) {
     timing_.SetLoop(voice, loop);
-    // The mixer cannot change a playing channel's loops; a loop switched off ends with its turn,
-    // which the timing model already says, so the channel is halted when the model stops it.
-    loops_[voice] = loop;
+    // The mixer takes the loop count when a channel starts: a change while the voice plays
+    // starts it again where the model says it is, in the new mode.
+    auto mixer = mixerLoops_.find(voice);
+    if (timing_.IsPlaying(voice) && mixer != mixerLoops_.end() && mixer->second != loop) StartChannel(voice, timing_.Position(voice));
 }
 
 void MixerAudioDevice::SetMute(Voice voice, bool mute) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/audio.h"
 
@@ -25,7 +27,7 @@ public:
 
     Voice OpenVoice() override;
     void CloseVoice(Voice voice) override;
-    void Play(Voice voice, const AudioClip& clip, bool loop) override;
+    void Play(Voice voice, const AudioClip& clip, bool loop, double from) override;
     void Stop(Voice voice) override;
     void SetLoop(Voice voice, bool loop) override;
     void SetMute(Voice voice, bool mute) override;
@@ -39,7 +41,23 @@ public:
     void SetPaused(bool paused);
 
 private:
+    // A chunk that starts part-way into a clip, playing on a channel.
+    struct View {
+        std::vector<uint8_t> bytes;  // a looping view's own samples, turned round; else empty
+        Mix_Chunk* chunk = nullptr;
+        View() = default;
+        View(View&& other) noexcept : bytes(std::move(other.bytes)), chunk(std::exchange(other.chunk, nullptr)) {}
+        View& operator=(View&& other) noexcept {
+            std::swap(bytes, other.bytes);
+            std::swap(chunk, other.chunk);
+            return *this;
+        }
+        ~View();
+    };
+
     explicit MixerAudioDevice(const Assets& assets) : assets_(assets) {}
+    void StartChannel(Voice voice, double from);
+    uint32_t ByteOffset(double seconds, uint32_t length) const;  // a whole sample frame, 0 past the end
     int Channel(Voice voice);
     Mix_Chunk* Chunk(const AudioClip& clip);
     void ApplyVolume(Voice voice);
@@ -50,8 +68,9 @@ private:
     std::map<Voice, int> channels_;
     std::map<Voice, float> volumes_;
     std::map<Voice, bool> muted_;
-    std::map<Voice, bool> loops_;
-    std::map<Voice, std::string> playingPath_;
+    std::map<Voice, bool> mixerLoops_;      // the loop mode each channel was started in
+    std::map<Voice, AudioClip> playingClip_;
+    std::map<Voice, View> views_;
     int nextChannel_ = 0;
 };
 
