@@ -1,4 +1,4 @@
-// The ad overlay's canvas, its per-frame state and the game-clock pause. See ad_overlay.h.
+// The ad overlay's canvas and its per-frame state. See ad_overlay.h.
 #include "platform/ads/ad_overlay.h"
 
 #include <cmath>
@@ -114,18 +114,6 @@ void AdOverlay::ShowCard(const AdScreen& screen, AdNetwork& network) {
     }
 }
 
-void AdOverlay::Pause(bool wanted) {
-    if (wanted == paused_) return;
-    paused_ = wanted;
-    if (wanted) {
-        savedTimeScale_ = world_.TimeScale();
-        world_.SetTimeScale(0);
-    } else if (world_.TimeScale() == 0) {
-        // Only our own 0 is undone: a scale set by someone else during the ad is theirs to keep.
-        world_.SetTimeScale(savedTimeScale_);
-    }
-}
-
 void AdOverlay::Run(Phase) {
     AdService* service = world_.FindSystem<AdService>();
     AdNetwork* network = service && service->HasNetwork() ? &service->Network() : nullptr;
@@ -147,7 +135,6 @@ void AdOverlay::Run(Phase) {
         if (wantCard) ShowCard(screen, *network);
     }
     if (!wantCard) cardAd_ = 0;
-    Pause(wantCard && network->PauseWhileFullScreen());
 }
 
 }  // namespace engine::ads

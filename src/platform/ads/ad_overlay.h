@@ -13,10 +13,8 @@
 // GUI drawings (the scene faders) are drawn after every canvas, so an opaque fader covers the
 // overlay; an ad opened while a scene is faded out sits under the fade.
 //
-// Pause: while a full-screen ad shows and the network's pause-while-full-screen option is on, the
-// game clock is stopped by setting the world time scale to 0. The value found before the ad is
-// put back when it ends, unless something else changed the time scale meanwhile (then that
-// newer value stays). Real time, sound and the UI go on.
+// No pause: the network's pause-while-full-screen option is recorded, but it acts only on another
+// phone platform's SDK; here the game behind a full-screen ad runs on, as it would on ours.
 //
 // A world System in Phase::Render: it reads the client's state after the frame's game code, so
 // what it shows is what the picture of that frame needs. AdService creates it with the network.
@@ -43,7 +41,6 @@ public:
     bool BannerShown() const;
     bool CardShown() const;
     // True while this overlay holds the game clock at 0.
-    bool PausingGame() const { return paused_; }
     ObjectHandle Root() const { return root_; }
     Ref<Button> CloseButton() const { return close_; }
     Ref<Text> BannerText() const { return bannerText_; }
@@ -57,7 +54,6 @@ public:
 private:
     void Build();
     void ShowCard(const AdScreen& screen, AdNetwork& network);
-    void Pause(bool wanted);
 
     World& world_;
     ObjectHandle root_;
@@ -71,8 +67,6 @@ private:
     AdId cardAd_ = 0;        // the full-screen ad the card was set up for
     double openedAt_ = 0;    // realtime of the first frame it showed
     double rewardDelay_ = -1;
-    bool paused_ = false;
-    float savedTimeScale_ = 1;
 };
 
 }  // namespace engine::ads

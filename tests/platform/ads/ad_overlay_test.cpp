@@ -1,5 +1,5 @@
 // The ad overlay: the banner strip and the full-screen card follow what the client dispatched,
-// the close button reaches the network, the rewarded countdown, the game-clock pause, the
+// the close button reaches the network, the rewarded countdown, the game running on behind an ad, the
 // stand-in's early close, and the stand-in configured from flags and a file.
 #include "platform/ads/ad_overlay.h"
 
@@ -142,42 +142,31 @@ TEST(AdOverlayText, CountdownLines) {
     EXPECT_EQ(AdOverlay::CountdownText(0, false, false), "Watch to the end for the reward");
 }
 
-TEST_F(Overlay, TheGameClockStopsWhileAFullScreenAdShowsAndGetsItsOldValueBack) {
-    const struct {
-        const char* name;
-        bool pauseOption;
-        float before;
-        float setDuringAd;  // < 0: nobody touches the scale during the ad
-        float duringAd;
-        float after;
-    } cases[] = {
-        {"paused and restored", true, 0.5f, -1, 0, 0.5f},
-        {"already paused by the settings panel", true, 0, -1, 0, 0},
-        {"changed by someone else during the ad", true, 1, 0.25f, 0.25f, 0.25f},
-        {"pause option off", false, 1, -1, 1, 1},
-    };
-    for (const auto& c : cases) {
-        TestWorld world;
-        auto* fake = world->GetSystem<AdService>().Install(std::make_unique<ScriptedAdNetwork>());
-        AdNetwork& network = world->GetSystem<AdService>().Network();
-        network.SetPauseWhileFullScreen(c.pauseOption);
-        world->SetTimeScale(c.before);
-        auto ad = network.CreateInterstitial("unit-A");
-        fake->Raise(ad->Id(), AdEventKind::Loaded);
-        ad->Show();
-        fake->Raise(ad->Id(), AdEventKind::Opening);
-        world.Frames(2);
-        const double gameTime = world->Time().time;
-        if (c.setDuringAd >= 0) world->SetTimeScale(c.setDuringAd);
-        world.Frames(30);
-        EXPECT_FLOAT_EQ(world->TimeScale(), c.duringAd) << c.name;
-        if (c.duringAd == 0) {
-            EXPECT_DOUBLE_EQ(world->Time().time, gameTime) << c.name << ": game time stands still";
+// The pause-while-full-screen option acts only on another phone platform's SDK: here the game
+// behind the ad runs on (so the next station's intro is not held behind an interstitial), with
+// the option on or off, and a time scale set by the game is left alone.
+TEST_F(Overlay, TheGameRunsOnBehindAFullScreenAd) {
+    for (const bool pauseOption : {true, false}) {
+        for (const float scale : {1.0f, 0.0f}) {
+            TestWorld world;
+            auto* fake = world->GetSystem<AdService>().Install(std::make_unique<ScriptedAdNetwork>());
+            AdNetwork& network = world->GetSystem<AdService>().Network();
+            network.SetPauseWhileFullScreen(pauseOption);
+            world->SetTimeScale(scale);
+            auto ad = network.CreateInterstitial("unit-A");
+            fake->Raise(ad->Id(), AdEventKind::Loaded);
+            ad->Show();
+            fake->Raise(ad->Id(), AdEventKind::Opening);
+            world.Frames(2);
+            ASSERT_TRUE(world->FindSystem<AdOverlay>()->CardShown());
+            const double gameTime = world->Time().time;
+            world.Frames(30);
+            EXPECT_FLOAT_EQ(world->TimeScale(), scale) << "option " << pauseOption;
+            EXPECT_NEAR(world->Time().time - gameTime, scale * 30.0 / 60.0, 1e-6) << "option " << pauseOption;
+            fake->Raise(ad->Id(), AdEventKind::Closed);
+            world.Frames(1);
+            EXPECT_FLOAT_EQ(world->TimeScale(), scale);
         }
-        fake->Raise(ad->Id(), AdEventKind::Closed);
-        world.Frames(1);
-        EXPECT_FLOAT_EQ(world->TimeScale(), c.after) << c.name;
-        EXPECT_FALSE(world->FindSystem<AdOverlay>()->PausingGame()) << c.name;
     }
 }
 
