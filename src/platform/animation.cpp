@@ -132,8 +132,9 @@ bool ReadKeyValue(const DataValue& v, AnimationTrack& track, bool firstKey, Anim
 bool KeysFromSvg(const DataValue& v, const std::string& file, float length, const std::string& label, AnimationTrack& track,
                  std::string& error, Assets* assets) {
     const std::string at = Where(file, v.Line()) + label + ": keysFromSvg: ";
-    if (track.property != AnimatedProperty::Position && track.property != AnimatedProperty::LocalPosition)
-        return error = at + "only position and localPosition tracks take keys from an SVG path", false;
+    const bool heading = track.property == AnimatedProperty::Rotation;
+    if (track.property != AnimatedProperty::Position && track.property != AnimatedProperty::LocalPosition && !heading)
+        return error = at + "only position, localPosition and rotation tracks take keys from an SVG path", false;
     if (!v.IsRecord()) return error = at + std::string("expected a record, found ") + v.KindName(), false;
     for (const auto& [key, member] : v.AsRecord()) {
         if (key != "svg" && key != "path" && key != "start" && key != "end" && key != "samples" && key != "from" && key != "to" &&
@@ -162,7 +163,13 @@ bool KeysFromSvg(const DataValue& v, const std::string& file, float length, cons
     Vec3 offset{};
     if (const DataValue* o = v.Get("offset")) {
         NoObjects none;
-        if (!FieldCodec<Vec3>::Read(*o, none, offset, why)) return error = at + "offset: " + why, false;
+        // A rotation's offset is one angle in degrees, added to the path's heading.
+        if (heading) {
+            if (!o->IsNumber() || !std::isfinite(o->AsNumber())) return error = at + "offset: expected an angle in degrees, found " + o->KindName(), false;
+            offset.z = static_cast<float>(o->AsNumber());
+        } else if (!FieldCodec<Vec3>::Read(*o, none, offset, why)) {
+            return error = at + "offset: " + why, false;
+        }
     }
     if (!assets) return error = at + "this clip is read without a content folder to find '" + svgFile->AsString() + "' in", false;
     SvgPath path;
@@ -172,15 +179,34 @@ bool KeysFromSvg(const DataValue& v, const std::string& file, float length, cons
     const std::vector<double> distances = path.EvenlySpacedDistances(samples, from, to);
     const double first = path.Length() * from;
     const double span = path.Length() * (to - from);
-    track.valueCount = 3;
+    track.valueCount = heading ? 1 : 3;
     track.keys.clear();
+    float lastAngle = 0;
     for (size_t i = 0; i < points.size() && i < distances.size(); ++i) {
-        const Vec2 w = SvgToWorld(points[i]);
         const float t = start + (end - start) * static_cast<float>(std::clamp((distances[i] - first) / span, 0.0, 1.0));
+        if (heading) {
+            // The way the path goes there, in world degrees (Y flipped), unwrapped so that the
+            // keys between two samples turn the short way and a whole loop ends 360 on.
+            const Vec2 d = path.DirectionAt(distances[i]);
+            float angle = static_cast<float>(std::atan2(-d.y, d.x) / kDegToRad);
+            if (i > 0) angle = lastAngle + static_cast<float>(std::remainder(angle - lastAngle, 360.0));
+            lastAngle = angle;
+            track.keys.push_back({t, {angle + offset.z, 0, 0, 0}});
+            continue;
+        }
+        const Vec2 w = SvgToWorld(points[i]);
         track.keys.push_back({t, {w.x + offset.x, w.y + offset.y, offset.z, 0}});
     }
     if (track.keys.empty()) return error = at + "the path gave no points", false;
-    if (path.Closed() && from == 0 && to == 1) track.keys.push_back({end, track.keys.front().value});
+    if (path.Closed() && from == 0 && to == 1) {
+        // Round again on the first point; a heading carries on to a whole turn from the first.
+        AnimationKey closing{end, track.keys.front().value};
+        if (heading) {
+            const float firstAngle = track.keys.front().value[0] - offset.z;
+            closing.value[0] = lastAngle + static_cast<float>(std::remainder(firstAngle - lastAngle, 360.0)) + offset.z;
+        }
+        track.keys.push_back(closing);
+    }
     return true;
 }
 

@@ -22,16 +22,35 @@ bool FieldCodec<FloatRange>::Read(const DataValue& v, FieldContext&, FloatRange&
 }
 
 void ParticleEffect::OnEnable() {
+    const Vec3 p = Object().Position();
+    lastPosition_ = {p.x, p.y};
+    travelled_ = 0;
     if (playOnAwake) Play();
+}
+
+void ParticleEffect::Update() {
+    if (!(emitPerUnit > 0)) return;
+    const Vec3 p = Object().Position();
+    const Vec2 now{p.x, p.y};
+    const float dx = now.x - lastPosition_.x, dy = now.y - lastPosition_.y;
+    lastPosition_ = now;
+    travelled_ += std::sqrt(dx * dx + dy * dy) * emitPerUnit;
+    if (!(travelled_ >= 1)) return;
+    const int n = static_cast<int>(std::min(travelled_, static_cast<float>(kMaxLiveParticles)));
+    travelled_ -= static_cast<float>(n);
+    Emit(n);
 }
 
 void ParticleEffect::Play() {
     if (!IsActiveAndEnabled()) return;
+    Emit(std::max(count, 0));
+}
+
+void ParticleEffect::Emit(int wanted) {
     if (sprites.empty()) {
         Log::Warning("RENDER: particle effect on '" + Object().Path() + "' has no sprites; nothing emitted");
         return;
     }
-    const int wanted = std::max(count, 0);
     const size_t room = kMaxLiveParticles - std::min(particles_.size(), kMaxLiveParticles);
     const size_t emitted = std::min(static_cast<size_t>(wanted), room);
     if (emitted < static_cast<size_t>(wanted) && !warnedCap_) {

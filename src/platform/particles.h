@@ -70,6 +70,9 @@ public:
     Color endColor{1, 1, 1, 1};
     int sortingOrder = 0;
     bool playOnAwake = false;          // a burst each time the effect becomes enabled
+    // A trail: this many particles per world unit the object travels while the effect is active
+    // and enabled (shavings behind a moving tool); 0 emits only in bursts.
+    float emitPerUnit = 0;
 
     // Emits one burst now.
     void Play();
@@ -86,10 +89,15 @@ public:
 
     void OnEnable() override;
     void OnDisable() override { particles_.clear(); }
+    void Update() override;
 
 private:
+    // Emits up to `wanted` particles at the object's position (fewer at the cap).
+    void Emit(int wanted);
     std::vector<Particle> particles_;
     bool warnedCap_ = false;
+    Vec2 lastPosition_;
+    float travelled_ = 0;  // world units since the last trail particle
 };
 
 // Advances the particle effects that have live particles, in the Animation phase.

@@ -242,6 +242,7 @@ void RegisterRenderTypes() {
         .Field("endColor", &ParticleEffect::endColor)
         .Field("sortingOrder", &ParticleEffect::sortingOrder)
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Field("emitPerUnit", &ParticleEffect::emitPerUnit)
         .Operation("Play", &ParticleEffect::Play)
         .Operation("Stop", &ParticleEffect::Stop);
 }

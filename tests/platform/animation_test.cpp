@@ -320,7 +320,30 @@ TEST(AnimationClipFile, TakesKeysFromAnSvgPathInWorldUnits) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
     EXPECT_NE(RefusalOf(R"({"length": 2, "tracks": [{"path": "P", "property": "scale", "keysFromSvg": {"svg": "a.svg", "path": "b"}}]})")
-                  .find("only position and localPosition tracks take keys from an SVG path"),
+                  .find("only position, localPosition and rotation tracks take keys from an SVG path"),
+              std::string::npos);
+}
+
+// A rotation track from a path turns with it: the heading at each sample, plus the offset, turning
+// the short way between samples, and a closed path taken whole ends a whole turn on.
+TEST(AnimationClipFile, RotationKeysFromAnSvgPathFollowItsHeading) {
+    std::string error;
+    const std::string text = R"({"length": 2, "tracks": [{"path": "P", "property": "rotation",
+        "keysFromSvg": {"svg": "clips/square.svg", "path": "outline", "samples": 8, "offset": 90}}]})";
+    DataValue data;
+    AnimationClip clip;
+    ASSERT_TRUE(engine::ParseDataText(text, "turn.clip", data, error)) << error;
+    ASSERT_TRUE(engine::ReadAnimationClip(data, "turn.clip", clip, error, &Fixtures())) << error;
+    const AnimationTrack& t = clip.tracks[0];
+    ASSERT_EQ(t.valueCount, 1) << "an angle about Z";
+    // Halfway along each side of the square (odd samples): east, then down (south), west, north.
+    ASSERT_EQ(t.keys.size(), 9u);
+    const float sides[] = {0, -90, -180, -270};
+    for (int side = 0; side < 4; ++side) EXPECT_NEAR(t.keys[2 * side + 1].value[0], sides[side] + 90, 1e-3) << "side " << side;
+    EXPECT_NEAR(t.keys.back().value[0], t.keys.front().value[0] - 360, 1e-3) << "round once, clockwise, without a jump";
+    for (size_t i = 1; i < t.keys.size(); ++i) EXPECT_LE(std::fabs(t.keys[i].value[0] - t.keys[i - 1].value[0]), 90.001f) << "key " << i;
+    EXPECT_NE(RefusalOf(R"({"length": 2, "tracks": [{"path": "P", "property": "rotation", "keysFromSvg": {"svg": "clips/square.svg", "path": "outline", "offset": [1, 2]}}]})")
+                  .find("offset: expected an angle in degrees"),
               std::string::npos);
 }
 

@@ -71,6 +71,28 @@ TEST(Particles, PlayEmitsOneBurstAtTheObjectAndAgainWhilePlaying) {
     EXPECT_EQ(ParticleItems(*w), 20u);
 }
 
+// A trail emits by distance travelled, not by time: nothing while the object stands still (a
+// frozen clip, a paused game), one particle per 1/emitPerUnit units when it moves, and nothing
+// while the effect is disabled.
+TEST(Particles, ATrailEmitsByTheDistanceItsObjectTravels) {
+    TestWorld w;
+    auto e = AddEffect(w, {0, 0, 0});
+    e->emitPerUnit = 3;
+    w.Frames(10);
+    EXPECT_EQ(e->Particles().size(), 0u) << "standing still";
+    for (int i = 1; i <= 21; ++i) {  // 2.1 units in steps of 0.1: 6.3 particles due
+        e->Object().SetPosition({0.1f * static_cast<float>(i), 0, 0});
+        w.Frames(1);
+    }
+    EXPECT_EQ(e->Particles().size(), 6u);
+    e->SetEnabled(false);
+    e->Object().SetPosition({5, 0, 0});
+    w.Frames(2);
+    e->SetEnabled(true);
+    w.Frames(2);
+    EXPECT_EQ(e->Particles().size(), 0u) << "a jump while disabled leaves no trail (and disabling cleared the old one)";
+}
+
 TEST(Particles, PlayIsReachableByName) {
     engine::RegisterRenderTypes();
     TestWorld w;
