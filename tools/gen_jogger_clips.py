@@ -45,6 +45,12 @@ def along(outline, path_id, start, end, offset):
             "offset": [round(offset[0], 3), round(offset[1], 3), 0]}
 
 
+def heading(outline, path_id, start, end):
+    # The scissors' blades point left in their sprite: half a turn on from the path's heading
+    # points them the way they cut.
+    return {"svg": outline, "path": path_id, "start": start, "end": end, "samples": 160, "offset": 180}
+
+
 def write(path, text):
     with open(path, "w") as f:
         f.write(text)
@@ -54,7 +60,6 @@ def clips(name, layout):
     prefix = layout["clip_prefix"]
     outline = layout["outline"]
     pencil_at = (-PENCIL_TIP[0], -PENCIL_TIP[1])
-    scissors_at = (-SCISSORS_TIP[0], -SCISSORS_TIP[1])
     files = {}
 
     def clip(comment, length, tracks, event=True):
@@ -95,16 +100,20 @@ def clips(name, layout):
             {"path": "ScissorsArm", "property": "active", "keys": [[0, True]]},
             {"path": "ScissorsArm", "property": "localPosition", "keys": [[0, [0, 0, 0]]]},
             {"path": "CutStart", "property": "active", "keys": [[0, True], [0.02, False]]},
-            {"path": "ScissorsArm/Scissors", "property": "localPosition",
-             "keysFromSvg": along(outline, "outline", 0, CUT1["path_end"], scissors_at)},
+            {"path": "ScissorsArm/Tip", "property": "localPosition",
+             "keysFromSvg": along(outline, "outline", 0, CUT1["path_end"], (0, 0))},
+            {"path": "ScissorsArm/Tip", "property": "rotation",
+             "keysFromSvg": heading(outline, "outline", 0, CUT1["path_end"])},
         ])
     files[f"{prefix}_cut2.clip"] = clip(
         "The scissors cut along the inner line, then move off to the right", CUT2["length"], [
             {"path": "ScissorsArm", "property": "active", "keys": [[0, True]]},
             {"path": "ScissorsArm", "property": "localPosition",
              "keys": [[0, [0, 0, 0]], [CUT2["lift_from"], [0, 0, 0]], [CUT2["length"], [9, -1, 0]]]},
-            {"path": "ScissorsArm/Scissors", "property": "localPosition",
-             "keysFromSvg": along(outline, "outline2", 0, CUT2["path_end"], scissors_at)},
+            {"path": "ScissorsArm/Tip", "property": "localPosition",
+             "keysFromSvg": along(outline, "outline2", 0, CUT2["path_end"], (0, 0))},
+            {"path": "ScissorsArm/Tip", "property": "rotation",
+             "keysFromSvg": heading(outline, "outline2", 0, CUT2["path_end"])},
         ])
     for fname, text in files.items():
         write(os.path.join(ROOT, "clips", "jogger", fname), text)

@@ -103,6 +103,14 @@ def scissors():
     tip = ((t1[0]+t2[0])/2*SC+ox, (t1[1]+t2[1])/2*SC)
     return tip[0]/100, tip[1]/100, ox/100, 0
 
+def paper_snip():
+    """A curl of paper that the scissors shed as they cut: white with a grid line, outlined."""
+    d = "M -11 -3 C -6 -8 4 -8 10 -4 C 12 -2 11 2 8 3 C 3 0 -4 0 -9 3 C -12 3 -13 -1 -11 -3 Z"
+    body = P(d, "#FFFFFF", OUT, 2.5) + P("M -6 -4 C -2 -6 3 -6 6 -4", "none", "#C9D8E8", 1.5)
+    write("paper_snip.svg", doc(-15, -10, 30, 20, body))
+
+
 if __name__ == "__main__":
+    paper_snip()
     print("pencil tip", pencil())
     print("scissors", scissors())
