@@ -12,6 +12,7 @@
 #include "flow/go_to_next_scene_script.h"
 #include "flow/loading_scene.h"
 #include "flow/main_menu.h"
+#include "flow/reveal_burst.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/ui.h"
@@ -112,11 +113,16 @@ public:
             engine::Log::Error("AUTOPLAY: gave up after " + std::to_string(static_cast<int>(now)) + " s in scene '" + scene_ + "'");
             return 1;
         }
-        // A tap lasts two frames: down, then up.
+        // A tap lasts two frames: down, then up. In between the button shows its pressed look.
+        if (releaseIn_ == 1 && pressPicture_) {
+            pressPicture_ = false;
+            Picture(scene_ + "_pressed");
+        }
         if (releaseIn_ > 0 && --releaseIn_ == 0) {
             input_.PointerUp(input_.PointerPosition());
             return std::nullopt;
         }
+        PictureOfAnUnlock();
         if (now < waitUntil_) return std::nullopt;
         // Like a player, look at a new scene for a moment (its fader fades in) before acting.
         if (now - sceneSince_ < 1.0) return std::nullopt;
@@ -141,6 +147,21 @@ private:
         waitUntil_ = world_.Time().realtime + 0.4;  // let the press take effect before looking again
         progressAt_ = world_.Time().realtime;
         engine::Log::Info("AUTOPLAY: " + step + " (" + o->Path() + ")");
+    }
+    // The moment of an unlock, once: a quarter of a second into the burst where the lock was.
+    void PictureOfAnUnlock() {
+        if (unlockShown_) return;
+        for (const auto& burst : world_.FindComponents<RevealBurst>()) {
+            for (const ObjectHandle& piece : burst->Pieces) {
+                if (!piece || !piece->ActiveInHierarchy()) continue;
+                if (burstSeenAt_ < 0) burstSeenAt_ = world_.Time().realtime;
+                if (world_.Time().realtime - burstSeenAt_ >= 0.25) {
+                    unlockShown_ = true;
+                    Picture(scene_ + "_unlock");
+                }
+                return;
+            }
+        }
     }
     void Picture(const std::string& moment) {
         if (options_.screenshotDir.empty() || !picture_) return;
@@ -258,6 +279,8 @@ private:
                     }
                     Picture(scene_ + "_done");
                     Tap(next, "press the next button");
+                    pressPicture_ = !pressedShown_;
+                    pressedShown_ = true;
                     waitUntil_ = world_.Time().realtime + 6;
                     stillFrames_ = 0;
                     return std::nullopt;
@@ -336,6 +359,10 @@ private:
     std::string step_ = "start";
     double sceneSince_ = 0, progressAt_ = 0, waitUntil_ = 0;
     int releaseIn_ = 0;
+    bool pressPicture_ = false;  // the tap under way gets a picture of the pressed button
+    bool pressedShown_ = false;  // one such picture a line is enough
+    bool unlockShown_ = false;
+    double burstSeenAt_ = -1;
     bool shotThisScene_ = false;
     int shots_ = 0;
     float lastNextY_ = 1e9f;
