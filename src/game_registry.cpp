@@ -16,6 +16,7 @@
 #include "services/station.h"
 #include "sneaker/animation_handler.h"
 #include "sneaker/jogger_manager.h"
+#include "sneaker/jogger_mini_game_manager.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
     // Sneaker line.
     RegisterJoggerManager();
     RegisterAnimationHandler();
+    RegisterJoggerMiniGameManager();
     // Heel line.
     // Ads and rewards.
     RegisterMobAdsNetwork();

@@ -91,6 +91,12 @@ void PlayFrozen(const engine::Ref<engine::Animator>& player, std::string_view st
     player->SetEnabled(false);
 }
 
+engine::RaycastHit2D PointerHit(engine::World& world) {
+    const engine::Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
+    const engine::Vec3 forward = world.MainCamera().Forward();
+    return engine::Physics2D::RayCast(world, {at.x, at.y}, {forward.x, forward.y}, 10.0f);
+}
+
 void PlayGreetingCheer() {
     if (Sounds* sounds = Sounds::Instance.Get()) sounds->PlayGreetingCheer();
 }

@@ -24,6 +24,7 @@
 
 #include "platform/animation.h"
 #include "platform/particles.h"
+#include "platform/physics2d.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 
@@ -84,6 +85,10 @@ engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float s
 engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object);
 // Plays `state` and freezes the player at once, so the clip waits at its first frame.
 void PlayFrozen(const engine::Ref<engine::Animator>& player, std::string_view state);
+
+// The collider under the pointer: a 2D ray cast from the pointer's world point along the camera's
+// forward axis reduced to X and Y (the zero direction, so a point query), length 10.
+engine::RaycastHit2D PointerHit(engine::World& world);
 
 // Through the sound manager's single shared instance; silent without one.
 void PlayGreetingCheer();

@@ -3,6 +3,7 @@
 
 #include "platform/physics2d.h"
 #include "services/sounds.h"
+#include "services/station.h"
 
 namespace game {
 
@@ -15,10 +16,7 @@ engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {
 
 // The press step: the collider under the pointer's world point decides which phase starts.
 void Press(engine::World& world, const TraceAndCutFrame& frame) {
-    const engine::Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
-    // The camera looks along +Z: reduced to X and Y that is the zero direction, a point query.
-    const engine::Vec3 forward = world.MainCamera().Forward();
-    const engine::RaycastHit2D hit = engine::Physics2D::RayCast(world, {at.x, at.y}, {forward.x, forward.y}, 10.0f);
+    const engine::RaycastHit2D hit = PointerHit(world);
     engine::Component* collider = hit.collider.Get();
     if (!collider) return;
     const engine::SceneObject& object = collider->Object();
