@@ -22,6 +22,7 @@
 #include "flow/loading_scene.h"
 #include "game_registry.h"
 #include "platform/scene_file.h"
+#include "platform/ui.h"
 #include "support/test_world.h"
 
 namespace station_testing {
@@ -67,6 +68,19 @@ protected:
         Press(path);
         w.Frames(1);
         Release(path);
+    }
+
+    // A tap on the UI element at `path` (the centre of its rectangle): down, a frame, up, a frame.
+    void ClickUiButton(const std::string& path) {
+        engine::ObjectHandle o = Find(path);
+        auto rect = o ? o->GetComponent<engine::RectTransform>() : engine::Ref<engine::RectTransform>();
+        ASSERT_TRUE(rect) << path << " is not a UI element";
+        const engine::ScreenRect r = rect->ScreenRectPixels();
+        const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        w->GetInput().PointerDown(centre);
+        w.Frames(1);
+        w->GetInput().PointerUp(centre);
+        w.Frames(1);
     }
 
     // Steps until `done` holds, at most `seconds` of game time; false if it never did.
