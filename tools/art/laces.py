@@ -152,10 +152,12 @@ def bow():
 
 def aglet_icon():
     """A lace end with its aglet, for the start badge."""
-    b = P("M -16 14 C -8 6 0 2 8 -4", "none", OUT, 10)
-    b += P("M -16 14 C -8 6 0 2 8 -4", "none", C["red"], 5.5)
-    b += P("M 4 -1 L 16 -13", "none", OUT, 10)
-    b += P("M 4 -1 L 16 -13", "none", C["grey_l"], 5.5)
+    cord = "M -19 17 C -16 6 -8 2 -1 0"
+    b = P(cord, "none", OUT, 12)
+    b += P(cord, "none", C["red"], 6.5)
+    b += P("M -16 10 C -12 5 -8 3 -4 2", "none", C["red_l"], 2.2)
+    tip = rect(-3, -6, 22, 12, 5, C["grey_l"], OUT, 3) + rect(1, -6, 4, 12, 0, C["grey_d"]) + rect(-3, -6, 22, 12, 5, "none", OUT, 3)
+    b += g(tip, "rotate(-40 0 0)")
     return b
 
 # --- the design panel (UI) -------------------------------------------------------------------
