@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/slot_table.h"
+
 namespace engine {
 
 class SceneObject;
@@ -25,6 +27,7 @@ struct SlotId {
     uint32_t world = 0;  // 0 is never a live world, so a default id is null
     uint32_t index = 0;
     uint32_t generation = 0;
+    SlotKey Key() const { return {index, generation}; }
     friend bool operator==(SlotId, SlotId) = default;
 };
 

@@ -115,7 +115,7 @@ TweenState* TweenHandle::Find() const {
     SceneObject* owner = owner_.Get();
     if (!owner) return nullptr;
     TweenSystem* system = owner->GetWorld().FindSystem<TweenSystem>();
-    return system ? system->Lookup(index_, generation_) : nullptr;
+    return system ? system->Lookup(key_) : nullptr;
 }
 
 TweenHandle TweenHandle::SetEase(Ease ease) const {
@@ -165,7 +165,7 @@ void TweenHandle::Stop() const {
     SceneObject* owner = owner_.Get();
     if (!owner) return;
     if (TweenSystem* system = owner->GetWorld().FindSystem<TweenSystem>()) {
-        if (TweenState* s = system->Lookup(index_, generation_)) system->End(*s);
+        if (system->Lookup(key_)) system->End(key_);
     }
 }
 
@@ -173,61 +173,29 @@ bool TweenHandle::IsActive() const { return Find() != nullptr; }
 
 // --- TweenSystem -------------------------------------------------------------------------------
 
-TweenState* TweenSystem::Lookup(uint32_t index, uint32_t generation) {
-    if (index >= slots_.size()) return nullptr;
-    TweenState& s = slots_[index];
-    return s.alive && s.generation == generation ? &s : nullptr;
+TweenState* TweenSystem::Lookup(SlotKey key) {
+    std::unique_ptr<TweenState>* state = tweens_.Lookup(key);
+    return state ? state->get() : nullptr;
 }
 
 TweenHandle TweenSystem::Add(TweenState&& state) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    TweenState& s = slots_[index];
-    const uint32_t generation = s.generation;
-    s = std::move(state);
-    s.generation = generation;
-    s.alive = true;
-    s.joinedInStep = inStep_;
-    s.carry = carry_;
-    active_.push_back({index, generation});
-    ++activeCount_;
-    return TweenHandle(s.owner, index, generation);
+    state.joinedInStep = inStep_;
+    state.carry = carry_;
+    const ObjectHandle owner = state.owner;
+    const SlotKey key = tweens_.Insert(std::make_unique<TweenState>(std::move(state)));
+    active_.push_back(key);
+    return TweenHandle(owner, key);
 }
 
-void TweenSystem::End(TweenState& state) {
+void TweenSystem::End(SlotKey key) {
     // The accessors stay until Compact: the tween may be ending from inside its own setter.
-    if (!state.alive) return;
-    state.alive = false;
-    ++state.generation;
-    --activeCount_;
-    ++endedSinceCompact_;
+    ended_.push_back(tweens_.Remove(key));
 }
 
 void TweenSystem::Compact() {
-    size_t kept = 0;
-    for (const Entry& e : active_) {
-        TweenState& s = slots_[e.index];
-        if (s.alive && s.generation == e.generation) {
-            active_[kept++] = e;
-            continue;
-        }
-        // An ended slot is listed exactly once, since it is reused only after this.
-        s.getFloat = nullptr;
-        s.setFloat = nullptr;
-        s.getVector = nullptr;
-        s.setVector = nullptr;
-        s.onComplete = nullptr;
-        s.owner.Reset();
-        free_.push_back(e.index);
-    }
-    active_.resize(kept);
-    endedSinceCompact_ = 0;
+    // An ended tween's slot may already serve a newer tween, under another key.
+    std::erase_if(active_, [this](SlotKey key) { return !tweens_.Lookup(key); });
+    ended_.clear();
 }
 
 void TweenSystem::Run(Phase /*phase*/) {
@@ -235,14 +203,14 @@ void TweenSystem::Run(Phase /*phase*/) {
     inStep_ = true;
     // By index: OnComplete may append tweens, which then step in this same pass.
     for (size_t i = 0; i < active_.size(); ++i) {
-        const Entry e = active_[i];
-        // A deque slot stays where it is while callbacks add tweens, so `s` outlives the step;
-        // only its generation tells whether the tween is still the one listed.
-        TweenState* s = &slots_[e.index];
-        auto listed = [s, e] { return s->alive && s->generation == e.generation; };
-        if (!listed()) continue;
+        const SlotKey key = active_[i];
+        // The state stays where it is while callbacks add tweens, and while it has just ended;
+        // only its key tells whether the tween is still the one listed.
+        TweenState* s = Lookup(key);
+        if (!s) continue;
+        auto listed = [this, key] { return tweens_.Lookup(key) != nullptr; };
         if (!s->owner) {
-            End(*s);
+            End(key);
             continue;
         }
         double dt = frameStep;
@@ -257,7 +225,7 @@ void TweenSystem::Run(Phase /*phase*/) {
         if (!outcome.finished || !listed()) continue;
         std::function<void()> callback = std::move(s->onComplete);
         const ObjectHandle owner = s->owner;
-        End(*s);
+        End(key);
         if (callback && owner) {
             carry_ = outcome.leftover;
             callback();
@@ -265,7 +233,7 @@ void TweenSystem::Run(Phase /*phase*/) {
         }
     }
     inStep_ = false;
-    if (endedSinceCompact_ > 0) Compact();
+    if (!ended_.empty()) Compact();
 }
 
 TweenHandle TweenSystem::StartFloat(const char* label, ObjectHandle owner, std::function<float()> get, std::function<void(float)> set, float to, float seconds) {
@@ -295,8 +263,8 @@ TweenHandle TweenSystem::StartVector(const char* label, ObjectHandle owner, std:
 }
 
 void TweenSystem::StopAll() {
-    for (const Entry& e : active_) {
-        if (TweenState* s = Lookup(e.index, e.generation)) End(*s);
+    for (const SlotKey key : active_) {
+        if (Lookup(key)) End(key);
     }
 }
 

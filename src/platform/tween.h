@@ -36,14 +36,15 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/easing.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/slot_table.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -77,8 +78,6 @@ struct TweenState {
     int loops = 1;        // turns in all, or -1 for ever
     Ease ease = kDefaultEase;
     LoopMode loopMode = LoopMode::Restart;
-    uint32_t generation = 1;
-    bool alive = false;
     bool started = false;       // the start value has been read
     bool joinedInStep = false;  // created during the tweens step: its first step uses `carry`
 };
@@ -107,12 +106,11 @@ public:
 private:
     friend class TweenSystem;
     friend struct TweenAwaiter;
-    TweenHandle(ObjectHandle owner, uint32_t index, uint32_t generation) : owner_(owner), index_(index), generation_(generation) {}
+    TweenHandle(ObjectHandle owner, SlotKey key) : owner_(owner), key_(key) {}
     detail::TweenState* Find() const;
 
     ObjectHandle owner_;
-    uint32_t index_ = 0;
-    uint32_t generation_ = 0;  // 0 never names a live tween
+    SlotKey key_;  // in the owner's world's TweenSystem
 };
 
 // Awaiting a tween inside a Sequence resumes it from the tween's completion, after any
@@ -143,26 +141,22 @@ public:
     // Ends every tween where it stands, without callbacks.
     void StopAll();
     // Tweens that are running now.
-    size_t ActiveCount() const { return activeCount_; }
+    size_t ActiveCount() const { return tweens_.LiveCount(); }
 
 private:
     friend class TweenHandle;
-    struct Entry {
-        uint32_t index;
-        uint32_t generation;
-    };
 
-    detail::TweenState* Lookup(uint32_t index, uint32_t generation);
+    detail::TweenState* Lookup(SlotKey key);
     TweenHandle Add(detail::TweenState&& state);
-    void End(detail::TweenState& state);
+    void End(SlotKey key);
     void Compact();
 
     World& world_;
-    std::deque<detail::TweenState> slots_;  // a deque: a slot stays put while a callback adds more
-    std::vector<uint32_t> free_;            // ended slots, reused only after they left `active_`
-    std::vector<Entry> active_;             // in creation order, which is the stepping order
-    size_t activeCount_ = 0;
-    size_t endedSinceCompact_ = 0;  // Compact only when something ended
+    // Each state on the heap: it stays put while a callback starts more tweens, and an ended one
+    // waits in `ended_` until the step is over, since it may be ending from inside its own setter.
+    SlotTable<std::unique_ptr<detail::TweenState>> tweens_;
+    std::vector<std::unique_ptr<detail::TweenState>> ended_;
+    std::vector<SlotKey> active_;  // in creation order, which is the stepping order
     bool inStep_ = false;
     double carry_ = 0;  // while an OnComplete runs: the time its tween left over in this frame
 };

@@ -73,33 +73,22 @@ World::~World() {
 }
 
 SceneObject* World::LookupObject(uint32_t index, uint32_t generation) const {
-    if (index >= objects_.size()) return nullptr;
-    const ObjectSlot& slot = objects_[index];
-    return slot.generation == generation ? slot.object.get() : nullptr;
+    const std::unique_ptr<SceneObject>* object = objects_.Lookup({index, generation});
+    return object ? object->get() : nullptr;
 }
 
 Component* World::LookupComponent(uint32_t index, uint32_t generation) const {
-    if (index >= components_.size()) return nullptr;
-    const ComponentSlot& slot = components_[index];
-    return slot.generation == generation ? slot.component : nullptr;
+    Component* const* component = components_.Lookup({index, generation});
+    return component ? *component : nullptr;
 }
 
 ObjectHandle World::CreateObject(std::string name, ObjectHandle parent) {
-    uint32_t index;
-    if (!freeObjects_.empty()) {
-        index = freeObjects_.back();
-        freeObjects_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(objects_.size());
-        objects_.emplace_back();
-    }
-    ObjectSlot& slot = objects_[index];
-    slot.object.reset(new SceneObject());
-    SceneObject& object = *slot.object;
+    std::unique_ptr<SceneObject> owned(new SceneObject());
+    SceneObject& object = *owned;
+    const SlotKey key = objects_.Insert(std::move(owned));
     object.world_ = this;
-    object.id_ = {serial_, index, slot.generation};
+    object.id_ = {serial_, key.index, key.generation};
     object.name_ = std::move(name);
-    ++liveObjects_;
 
     SceneObject* parentObject = parent.Get();
     if (parentObject) {
@@ -204,18 +193,14 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 void World::ReleaseSlots(SceneObject& object) {
-    for (auto& c : object.components_) {
-        ComponentSlot& cs = components_[c->id_.index];
-        cs.component = nullptr;
-        ++cs.generation;
-        freeComponents_.push_back(c->id_.index);
-    }
-    ObjectSlot& slot = objects_[object.id_.index];
-    ++slot.generation;
-    freeObjects_.push_back(object.id_.index);
+    for (auto& c : object.components_) ForgetComponent(*c);
     // The memory waits for the end of the step: the object may be running one of its callbacks.
-    graveyard_.push_back(std::move(slot.object));
-    --liveObjects_;
+    graveyard_.push_back(objects_.Remove(object.id_.Key()));
+}
+
+void World::ForgetComponent(Component& component) {
+    // A destroy step may have destroyed the component's object, and the component with it.
+    if (components_.Lookup(component.id_.Key())) components_.Remove(component.id_.Key());
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -230,10 +215,7 @@ void World::DestroyComponentNow(Component& component) {
     }
     component.destroying_ = true;
     SceneObject* owner = component.object_.Get();
-    ComponentSlot& cs = components_[component.id_.index];
-    cs.component = nullptr;
-    ++cs.generation;
-    freeComponents_.push_back(component.id_.index);
+    ForgetComponent(component);
     if (!owner) return;
     auto& list = owner->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
@@ -244,16 +226,8 @@ void World::DestroyComponentNow(Component& component) {
 }
 
 SlotId World::RegisterComponent(Component* component) {
-    uint32_t index;
-    if (!freeComponents_.empty()) {
-        index = freeComponents_.back();
-        freeComponents_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(components_.size());
-        components_.emplace_back();
-    }
-    components_[index].component = component;
-    return {serial_, index, components_[index].generation};
+    const SlotKey key = components_.Insert(component);
+    return {serial_, key.index, key.generation};
 }
 
 void World::OnComponentAdded(SceneObject& object, Component& component) {
@@ -645,7 +619,7 @@ void World::EndOfFrame() {
     componentGraveyard_.clear();
     SweepRoots();
     // Drop the creation-order entries of components that are gone.
-    if (order_.size() > 64 && order_.size() > 2 * (components_.size() - freeComponents_.size())) {
+    if (order_.size() > 64 && order_.size() > 2 * components_.LiveCount()) {
         order_.erase(std::remove_if(order_.begin(), order_.end(), [](const ComponentHandle& h) { return !h; }), order_.end());
     }
 }

@@ -24,6 +24,7 @@
 #include "platform/random.h"
 #include "platform/sequence.h"
 #include "platform/settings_store.h"
+#include "platform/slot_table.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -79,7 +80,7 @@ public:
     std::vector<Ref<T>> FindComponents() const;
     template <class T>
     Ref<T> FindComponent() const;
-    size_t ObjectCount() const { return liveObjects_; }
+    size_t ObjectCount() const { return objects_.LiveCount(); }
 
     // --- Scenes --------------------------------------------------------------------------
     // Adds a scene to the build's scene list; the first added is the start scene.
@@ -142,14 +143,6 @@ private:
     friend class Component;
     friend struct WaitAwaiter;
 
-    struct ObjectSlot {
-        std::unique_ptr<SceneObject> object;
-        uint32_t generation = 1;
-    };
-    struct ComponentSlot {
-        Component* component = nullptr;
-        uint32_t generation = 1;
-    };
     struct Scheduled {
         ComponentHandle owner;
         std::coroutine_handle<Sequence::promise_type> sequence;  // or
@@ -170,6 +163,7 @@ private:
     void DestroyNow(SceneObject& object);
     void DestroyComponentNow(Component& component);
     void ReleaseSlots(SceneObject& object);
+    void ForgetComponent(Component& component);
     void DetachFromParent(SceneObject& object);
 
     void RunPhase(Phase phase);
@@ -187,14 +181,11 @@ private:
     void SweepRoots();
 
     uint32_t serial_;
-    std::vector<ObjectSlot> objects_;
-    std::vector<uint32_t> freeObjects_;
-    std::vector<ComponentSlot> components_;
-    std::vector<uint32_t> freeComponents_;
+    SlotTable<std::unique_ptr<SceneObject>> objects_;
+    SlotTable<Component*> components_;  // owned by their objects
     std::vector<ObjectHandle> roots_;  // may hold dead handles until SweepRoots
     bool rootsToSweep_ = false;
     std::vector<ComponentHandle> order_;  // components in creation order
-    size_t liveObjects_ = 0;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<ObjectHandle> pendingObjects_;

@@ -177,6 +177,33 @@ TEST(Lifecycle, RemovedComponentStopsAtOnceAndGoesAtTheEndOfTheFrame) {
     EXPECT_EQ(j, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
 }
 
+TEST(Lifecycle, ComponentWhoseDisableDestroysItsObjectLeavesNoSharedSlot) {
+    // Removing the component runs OnDisable, which takes the whole object (and the component
+    // with it) at once. Its slot must be freed once: the next two components get a slot each.
+    class TakesItsObject : public engine::Component {
+    public:
+        void OnDisable() override { GetWorld().DestroyImmediate(ObjectRef()); }
+    };
+    TestWorld w;
+    ObjectHandle o = w->CreateObject("O");
+    Ref<TakesItsObject> c = o->AddComponent<TakesItsObject>();
+    w->DestroyImmediate(c.Handle());
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(o);
+
+    ObjectHandle p = w->CreateObject("P");
+    Ref<Recorder> first = p->AddComponent<Recorder>(nullptr, "first");
+    Ref<Recorder> second = p->AddComponent<Recorder>(nullptr, "second");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first.Get(), second.Get()) << "two handles reach one component";
+    EXPECT_EQ(first.Get(), p->Components()[0].get());
+    EXPECT_EQ(second.Get(), p->Components()[1].get());
+    w.Frames(1);
+    EXPECT_EQ(first->updates, 1);
+    EXPECT_EQ(second->updates, 1);
+}
+
 // Journals one frame's steps from the component side.
 class FrameProbe : public engine::Component {
 public:
