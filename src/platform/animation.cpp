@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/assets.h"
+#include "platform/enum_names.h"
 #include "platform/log.h"
 #include "platform/svg_path.h"
 
@@ -23,27 +24,13 @@ public:
     }
 };
 
-const char* PropertyName(AnimatedProperty p) {
-    switch (p) {
-        case AnimatedProperty::Position: return "position";
-        case AnimatedProperty::LocalPosition: return "localPosition";
-        case AnimatedProperty::Rotation: return "rotation";
-        case AnimatedProperty::Scale: return "scale";
-        case AnimatedProperty::Active: return "active";
-        case AnimatedProperty::Color: return "color";
-    }
-    return "?";
-}
+constexpr EnumName<AnimatedProperty> kProperties[] = {
+    {"position", AnimatedProperty::Position}, {"localPosition", AnimatedProperty::LocalPosition},
+    {"rotation", AnimatedProperty::Rotation}, {"scale", AnimatedProperty::Scale},
+    {"active", AnimatedProperty::Active},     {"color", AnimatedProperty::Color}};
+constexpr EnumName<KeyInterpolation> kInterpolations[] = {{"linear", KeyInterpolation::Linear}, {"step", KeyInterpolation::Step}};
 
-bool ParseProperty(std::string_view name, AnimatedProperty& out) {
-    static constexpr AnimatedProperty all[] = {AnimatedProperty::Position, AnimatedProperty::LocalPosition,
-                                               AnimatedProperty::Rotation, AnimatedProperty::Scale,
-                                               AnimatedProperty::Active,   AnimatedProperty::Color};
-    for (AnimatedProperty p : all) {
-        if (name == PropertyName(p)) return out = p, true;
-    }
-    return false;
-}
+const char* PropertyName(AnimatedProperty p) { return EnumNameOf(kProperties, p); }
 
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
@@ -223,25 +210,18 @@ bool ReadTrack(const DataValue& v, const std::string& file, float length, Animat
     const std::string label = "track '" + track.path + "'";
 
     const DataValue* property = v.Get("property");
-    if (!property || !property->IsString() || !ParseProperty(property->AsString(), track.property)) {
-        const int line = property ? property->Line() : v.Line();
-        return error = Where(file, line) + label + ": property must be one of position, localPosition, rotation, scale, active, color" +
-                       (property && property->IsString() ? ", found '" + property->AsString() + "'" : std::string()),
-               false;
-    }
+    if (!property) return error = Where(file, v.Line()) + label + ": " + UnknownName(kProperties, "a property", "none"), false;
+    std::string why;
+    if (!detail::ReadEnum(*property, kProperties, "a property", track.property, why)) return error = Where(file, property->Line()) + label + ": " + why, false;
     const std::string labelP = label + " (" + PropertyName(track.property) + ")";
 
     track.interpolation = track.property == AnimatedProperty::Active ? KeyInterpolation::Step : KeyInterpolation::Linear;
     if (const DataValue* interp = v.Get("interpolation")) {
-        if (interp->IsString() && interp->AsString() == "step") {
-            track.interpolation = KeyInterpolation::Step;
-        } else if (interp->IsString() && interp->AsString() == "linear") {
-            if (track.property == AnimatedProperty::Active)
-                return error = Where(file, interp->Line()) + labelP + ": an active track is always step", false;
-            track.interpolation = KeyInterpolation::Linear;
-        } else {
-            return error = Where(file, interp->Line()) + labelP + ": interpolation must be \"linear\" or \"step\"", false;
-        }
+        KeyInterpolation wanted = track.interpolation;
+        if (!detail::ReadEnum(*interp, kInterpolations, "an interpolation", wanted, why)) return error = Where(file, interp->Line()) + labelP + ": " + why, false;
+        if (track.property == AnimatedProperty::Active && wanted != KeyInterpolation::Step)
+            return error = Where(file, interp->Line()) + labelP + ": an active track is always step", false;
+        track.interpolation = wanted;
     }
 
     const DataValue* keys = v.Get("keys");
@@ -259,7 +239,6 @@ bool ReadTrack(const DataValue& v, const std::string& file, float length, Animat
         const std::string at = Where(file, item.Line()) + labelP + ": key " + std::to_string(i) + ": ";
         if (!item.IsList() || item.AsList().size() != 2) return error = at + "expected [time, value]", false;
         AnimationKey k;
-        std::string why;
         if (!ReadTime(item.AsList()[0], k.time, why)) return error = at + why, false;
         if (k.time < 0 || k.time > length)
             return error = at + "time " + std::to_string(k.time) + " is outside the clip (0 to " + std::to_string(length) + " s)", false;

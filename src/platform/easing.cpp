@@ -1,8 +1,10 @@
-// Easing curves (see easing.h). Depends on nothing.
+// Easing curves (see easing.h). Depends on the enum name tables only.
 #include "platform/easing.h"
 
 #include <array>
 #include <cstddef>
+
+#include "platform/enum_names.h"
 
 namespace engine {
 
@@ -31,7 +33,7 @@ namespace {
 
 // Indexed by Ease; keep in the enum's order.
 constexpr std::array<EaseFunction, 3> kCurves = {&EaseLinear, &EaseQuadOut, &EaseBounceOut};
-constexpr std::array<const char*, 3> kNames = {"Linear", "QuadOut", "BounceOut"};
+constexpr EnumName<Ease> kNames[] = {{"Linear", Ease::Linear}, {"QuadOut", Ease::QuadOut}, {"BounceOut", Ease::BounceOut}};
 
 size_t IndexOf(Ease ease) {
     const auto i = static_cast<size_t>(ease);
@@ -48,6 +50,6 @@ float EaseSample(Ease ease, float t) {
     return kCurves[IndexOf(ease)](t);
 }
 
-const char* EaseName(Ease ease) { return kNames[IndexOf(ease)]; }
+const char* EaseName(Ease ease) { return EnumNameOf(kNames, static_cast<Ease>(IndexOf(ease))); }
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/data_value.h"
+#include "platform/enum_names.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -240,6 +241,14 @@ std::string PrintNumber(float v);
 // The object's path, or "null".
 std::string PrintObject(const ObjectHandle& o);
 bool ReadFloats(const DataValue& value, float* out, size_t count, size_t minimum, const char* what, std::string& error);
+// A value that data gives by name: a text from `names` (enum_names.h). Anything else is refused
+// with the same list of names.
+template <class E, size_t N>
+bool ReadEnum(const DataValue& v, const EnumName<E> (&names)[N], std::string_view what, E& out, std::string& error,
+              LetterCase letterCase = LetterCase::Exact) {
+    if (!v.IsString()) return error = UnknownName(names, what, v.KindName()), false;
+    return ParseEnum(v.AsString(), names, what, out, error, letterCase);
+}
 }  // namespace detail
 
 template <>

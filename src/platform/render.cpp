@@ -4,7 +4,6 @@
 #include "platform/ui.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "platform/log.h"
@@ -12,11 +11,6 @@
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A draw item together with what sorts it.
 struct Sortable {
@@ -182,32 +176,18 @@ std::vector<DrawItem> BuildRenderList(World& world) {
 
 namespace {
 
-template <class E, size_t N>
-bool ReadEnum(const DataValue& v, const char* what, const std::pair<const char*, E> (&names)[N], E& out, std::string& error) {
-    std::string options;
-    for (size_t i = 0; i < N; ++i) options += std::string(i ? ", \"" : "\"") + names[i].first + "\"";
-    if (!v.IsString()) return error = detail::Expected(std::string(what) + " (" + options + ")", v), false;
-    const std::string wanted = Lower(v.AsString());
-    for (const auto& [name, value] : names) {
-        if (Lower(name) == wanted) return out = value, true;
-    }
-    error = "expected " + std::string(what) + " " + options + ", found \"" + v.AsString() + "\"";
-    return false;
-}
+constexpr EnumName<DrawMode> kDrawModes[] = {{"simple", DrawMode::Simple}, {"sliced", DrawMode::Sliced}, {"tiled", DrawMode::Tiled}};
+constexpr EnumName<MaskInteraction> kMaskInteractions[] = {
+    {"none", MaskInteraction::None}, {"visibleInside", MaskInteraction::VisibleInside}, {"visibleOutside", MaskInteraction::VisibleOutside}};
 
 }  // namespace
 
 bool FieldCodec<DrawMode>::Read(const DataValue& v, FieldContext&, DrawMode& out, std::string& error) {
-    static const std::pair<const char*, DrawMode> kNames[] = {
-        {"simple", DrawMode::Simple}, {"sliced", DrawMode::Sliced}, {"tiled", DrawMode::Tiled}};
-    return ReadEnum(v, "a draw mode", kNames, out, error);
+    return detail::ReadEnum(v, kDrawModes, "a draw mode", out, error, LetterCase::Any);
 }
 
 bool FieldCodec<MaskInteraction>::Read(const DataValue& v, FieldContext&, MaskInteraction& out, std::string& error) {
-    static const std::pair<const char*, MaskInteraction> kNames[] = {{"none", MaskInteraction::None},
-                                                                     {"visibleInside", MaskInteraction::VisibleInside},
-                                                                     {"visibleOutside", MaskInteraction::VisibleOutside}};
-    return ReadEnum(v, "a mask interaction", kNames, out, error);
+    return detail::ReadEnum(v, kMaskInteractions, "a mask interaction", out, error, LetterCase::Any);
 }
 
 void RegisterRenderTypes() {

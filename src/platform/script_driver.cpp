@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/audio.h"
+#include "platform/enum_names.h"
 #include "platform/reflection.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -29,6 +30,16 @@ bool ParseLong(const std::string& text, long& out) {
     if (*end != '\0') return false;
     out = v;
     return true;
+}
+
+// The words that name a state or an event, each set read the same way by commands and conditions.
+constexpr EnumName<bool> kNetworkStates[] = {{"on", true}, {"off", false}};
+constexpr EnumName<void (Input::*)()> kBackKeyEvents[] = {{"back", &Input::BackKey}, {"back-down", &Input::BackDown}, {"back-up", &Input::BackUp}};
+
+// words[at] looked up in `names`; a missing word reads as an empty one, and is refused with them.
+template <class E, size_t N>
+bool ReadWord(const std::vector<std::string>& words, size_t at, const EnumName<E> (&names)[N], const char* what, E& out, std::string& error) {
+    return ParseEnum(at < words.size() ? std::string_view(words[at]) : std::string_view(), names, what, out, error);
 }
 
 std::string Join(const std::vector<std::string>& words, size_t from = 0) {
@@ -244,17 +255,9 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
     AddCommand("move", raw("move"));
     AddCommand("up", raw("up"));
     AddCommand("key", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        Input& in = d.GetWorld().GetInput();
-        const std::string what = l.words.size() > 1 ? l.words[1] : "";
-        if (what == "back") {
-            in.BackKey();
-        } else if (what == "back-down") {
-            in.BackDown();
-        } else if (what == "back-up") {
-            in.BackUp();
-        } else {
-            return error = "usage: key back|back-down|back-up", false;
-        }
+        void (Input::*event)() = nullptr;
+        if (!ReadWord(l.words, 1, kBackKeyEvents, "key: a key event", event, error)) return false;
+        (d.GetWorld().GetInput().*event)();
         return true;
     });
     AddCommand("click", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
@@ -279,8 +282,9 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
 
     // --- The world ---
     AddCommand("network", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        if (l.words.size() < 2 || (l.words[1] != "on" && l.words[1] != "off")) return error = "usage: network on|off", false;
-        d.GetWorld().App().SetNetworkReachable(l.words[1] == "on");
+        bool reachable = false;
+        if (!ReadWord(l.words, 1, kNetworkStates, "network: a network state", reachable, error)) return false;
+        d.GetWorld().App().SetNetworkReachable(reachable);
         return true;
     });
     AddCommand("timescale", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
@@ -432,9 +436,11 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         return std::fabs(d.GetWorld().TimeScale() - v) < 1e-6f;
     });
     AddCondition("network", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 2 || (w[1] != "on" && w[1] != "off")) return error = "usage: network on|off", false;
-        found = std::string("network ") + (d.GetWorld().App().NetworkReachable() ? "on" : "off");
-        return d.GetWorld().App().NetworkReachable() == (w[1] == "on");
+        bool wanted = false;
+        if (!ReadWord(w, 1, kNetworkStates, "network: a network state", wanted, error)) return false;
+        const bool reachable = d.GetWorld().App().NetworkReachable();
+        found = std::string("network ") + EnumNameOf(kNetworkStates, reachable);
+        return reachable == wanted;
     });
     AddCondition("url-opened", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
         if (w.size() < 2) return error = "usage: url-opened URL", false;

@@ -105,21 +105,12 @@ Component* FindOperationTarget(const SceneObject& target, const std::string& nam
 
 std::string ObjectName(const ObjectHandle& object) { return object ? "'" + object->Path() + "'" : std::string("(none)"); }
 
-template <class E, size_t N>
-bool ReadEnum(const DataValue& v, const std::array<const char*, N>& names, const char* what, E& out, std::string& error) {
-    if (v.IsString()) {
-        for (size_t i = 0; i < N; ++i) {
-            if (v.AsString() == names[i]) return out = static_cast<E>(i), true;
-        }
-    }
-    std::string list;
-    for (size_t i = 0; i < N; ++i) list += (i ? ", \"" : "\"") + std::string(names[i]) + "\"";
-    error = std::string("expected a ") + what + " (" + list + "), found " + (v.IsString() ? "\"" + v.AsString() + "\"" : std::string(v.KindName()));
-    return false;
-}
-
-constexpr std::array<const char*, 4> kFillMethodNames{"None", "Horizontal", "Vertical", "Radial360"};
-constexpr std::array<const char*, 9> kAlignmentNames{"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
+constexpr EnumName<FillMethod> kFillMethods[] = {
+    {"None", FillMethod::None}, {"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}};
+constexpr EnumName<TextAlignment> kAlignments[] = {
+    {"TopLeft", TextAlignment::TopLeft}, {"Top", TextAlignment::Top},       {"TopRight", TextAlignment::TopRight},
+    {"Left", TextAlignment::Left},       {"Center", TextAlignment::Center}, {"Right", TextAlignment::Right},
+    {"BottomLeft", TextAlignment::BottomLeft}, {"Bottom", TextAlignment::Bottom}, {"BottomRight", TextAlignment::BottomRight}};
 
 }  // namespace
 
@@ -335,11 +326,11 @@ void Button::Click() {
 // --- Codecs ----------------------------------------------------------------------------------
 
 bool FieldCodec<FillMethod>::Read(const DataValue& v, FieldContext&, FillMethod& out, std::string& error) {
-    return ReadEnum(v, kFillMethodNames, "fill method", out, error);
+    return detail::ReadEnum(v, kFillMethods, "a fill method", out, error);
 }
 
 bool FieldCodec<TextAlignment>::Read(const DataValue& v, FieldContext&, TextAlignment& out, std::string& error) {
-    return ReadEnum(v, kAlignmentNames, "text alignment", out, error);
+    return detail::ReadEnum(v, kAlignments, "a text alignment", out, error);
 }
 
 bool FieldCodec<UnitInterval>::Read(const DataValue& v, FieldContext& context, UnitInterval& out, std::string& error) {

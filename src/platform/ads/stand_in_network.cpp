@@ -5,9 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/enum_names.h"
+
 namespace engine::ads {
 
 namespace {
+
+constexpr EnumName<bool> kFillWords[] = {{"1", true}, {"0", false}};
+constexpr EnumName<bool> kShowWords[] = {{"ok", false}, {"fail", true}};
+constexpr EnumName<RewardOutcome> kRewardWords[] = {{"watch", RewardOutcome::Watch}, {"close", RewardOutcome::CloseEarly}};
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -45,9 +51,14 @@ bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& er
             error = "ad behaviour item '" + std::string(item) + "': expected " + expected;
             return false;
         };
+        const auto named = [&](const auto& names, const char* what, auto& out) {
+            std::string why;
+            if (ParseEnum(value, names, what, out, why)) return true;
+            error = "ad behaviour item '" + std::string(item) + "': " + why;
+            return false;
+        };
         if (key == "fill") {
-            if (value != "0" && value != "1") return bad("fill=0 or fill=1");
-            parsed.fill = value == "1";
+            if (!named(kFillWords, "a fill (0: never, 1: always)", parsed.fill)) return false;
         } else if (key == "latency") {
             if (!ReadSeconds(value, parsed.latencySeconds)) return bad("seconds from 0 to 600");
         } else if (key == "watch") {
@@ -58,11 +69,9 @@ bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& er
             if (value.empty()) return bad("a failure text");
             parsed.failureMessage = std::string(value);
         } else if (key == "show") {
-            if (value != "ok" && value != "fail") return bad("show=ok or show=fail");
-            parsed.showFails = value == "fail";
+            if (!named(kShowWords, "a show outcome", parsed.showFails)) return false;
         } else if (key == "reward") {
-            if (value != "watch" && value != "close") return bad("reward=watch or reward=close");
-            parsed.reward = value == "watch" ? RewardOutcome::Watch : RewardOutcome::CloseEarly;
+            if (!named(kRewardWords, "a reward outcome", parsed.reward)) return false;
         } else {
             error = "unknown ad behaviour key '" + std::string(key) + "' (fill, latency, message, show, reward, watch, init)";
             return false;

@@ -34,8 +34,9 @@ TEST(StandInBehaviour, RefusesBadItemsAndLeavesTheBehaviourUnchanged) {
         const char* mentions;
     } cases[] = {
         {"fill=0,latency=-1", "latency=-1"}, {"latency=abc", "latency=abc"}, {"latency=1e9", "latency=1e9"},
-        {"latency=nan", "latency=nan"},      {"fill=yes", "fill=yes"},       {"reward=maybe", "reward=maybe"},
-        {"show=sometimes", "show"},          {"speed=2", "speed"},           {"fill", "fill"},
+        {"latency=nan", "latency=nan"},      {"fill=yes", "fill=yes"},
+        {"reward=maybe", "'reward=maybe': expected a reward outcome (\"watch\", \"close\"), found \"maybe\""},
+        {"show=sometimes", "expected a show outcome (\"ok\", \"fail\"), found \"sometimes\""},          {"speed=2", "speed"},           {"fill", "fill"},
         {"message=", "message"},
     };
     for (const auto& c : cases) {
