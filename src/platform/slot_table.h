@@ -41,16 +41,16 @@ public:
         }
         Slot& slot = slots_[index];
         slot.value = std::move(value);
-        slot.live = true;
         ++live_;
         return {index, slot.generation};
     }
 
-    // The value `key` names, or null once it was removed (or for a key of no slot).
+    // The value `key` names, or null once it was removed (or for a key of no slot). A free slot
+    // already carries the generation its next value will get, which no key handed out holds.
     T* Lookup(SlotKey key) {
         if (key.index >= slots_.size()) return nullptr;
         Slot& slot = slots_[key.index];
-        return slot.live && slot.generation == key.generation ? &slot.value : nullptr;
+        return slot.generation == key.generation ? &slot.value : nullptr;
     }
     const T* Lookup(SlotKey key) const { return const_cast<SlotTable*>(this)->Lookup(key); }
 
@@ -63,7 +63,6 @@ public:
         Slot& slot = slots_[key.index];
         T out = std::move(slot.value);
         slot.value = T{};
-        slot.live = false;
         // Wrapping past the last generation skips 0, which stands for "no value".
         if (++slot.generation == 0) slot.generation = 1;
         free_.push_back(key.index);
@@ -80,7 +79,6 @@ private:
     struct Slot {
         T value{};
         uint32_t generation = 1;
-        bool live = false;
     };
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
