@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/ads/ad_network.h"
-#include "platform/object.h"
+#include "platform/scene_object.h"
 
 namespace game {
 

@@ -85,7 +85,7 @@
 
 #include "platform/data_value.h"
 #include "platform/math.h"
-#include "platform/object.h"
+#include "platform/scene_object.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "platform/object.h"
+#include "platform/component.h"
 
 namespace engine {
 

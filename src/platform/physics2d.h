@@ -16,7 +16,7 @@
 
 #include "platform/handle.h"
 #include "platform/math.h"
-#include "platform/object.h"
+#include "platform/scene_object.h"
 #include "platform/world.h"
 
 namespace engine {

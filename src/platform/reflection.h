@@ -29,7 +29,7 @@
 #include "platform/enum_names.h"
 #include "platform/handle.h"
 #include "platform/math.h"
-#include "platform/object.h"
+#include "platform/scene_object.h"
 
 namespace engine {
 

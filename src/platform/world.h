@@ -20,7 +20,7 @@
 #include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/main_thread.h"
-#include "platform/object.h"
+#include "platform/scene_object.h"
 #include "platform/random.h"
 #include "platform/sequence.h"
 #include "platform/settings_store.h"

@@ -64,6 +64,45 @@ TEST_F(SceneTest, KeptObjectsSurviveLoads) {
     EXPECT_EQ(w->Find("Keeper/Inner"), keeperChild);
 }
 
+TEST_F(SceneTest, AKeptObjectKeepsItsChildrenAndTheirComponentsThroughALoad) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    ObjectHandle keeper = w->CreateObject("Keeper");
+    ObjectHandle left = w->CreateObject("Left", keeper);
+    ObjectHandle leaf = w->CreateObject("Leaf", left);
+    auto leftRecorder = left->AddComponent<Recorder>(&journal, "left");
+    auto leafRecorder = leaf->AddComponent<Recorder>(&journal, "leaf");
+    w->KeepAcrossLoads(keeper);
+    // A child made after the call belongs to the kept tree too.
+    ObjectHandle right = w->CreateObject("Right", keeper);
+    auto rightRecorder = right->AddComponent<Recorder>(&journal, "right");
+    w.Frames(1);
+    journal.clear();
+
+    w->LoadScene("Second");
+    w.Frames(1);  // served at the end of this frame
+    ASSERT_EQ(w->CurrentSceneName(), "Second");
+    EXPECT_FALSE(w->Find("FirstRoot")) << "the old scene goes";
+    ASSERT_TRUE(keeper);
+    ASSERT_EQ(keeper->ChildCount(), 2);
+    EXPECT_EQ(keeper->GetChild(0), left) << "children keep their order";
+    EXPECT_EQ(keeper->GetChild(1), right);
+    EXPECT_EQ(w->Find("Keeper/Left/Leaf"), leaf);
+    for (const ObjectHandle& o : {keeper, left, leaf, right}) EXPECT_EQ(o->Scene(), engine::SceneObject::kPersistent) << o->Name();
+    ASSERT_TRUE(leftRecorder);
+    ASSERT_TRUE(leafRecorder);
+    ASSERT_TRUE(rightRecorder);
+    EXPECT_EQ(left->GetComponent<Recorder>(), leftRecorder);
+    EXPECT_EQ(leaf->GetComponent<Recorder>(), leafRecorder);
+    for (const std::string& line : journal) {
+        EXPECT_TRUE(line.starts_with("first:") || line.starts_with("second:") || line.ends_with(":Update")) << line;
+    }
+
+    const int before = leafRecorder->updates;
+    w.Frames(2);
+    EXPECT_EQ(leafRecorder->updates, before + 2) << "kept components go on ticking in the new scene";
+    EXPECT_EQ(rightRecorder->updates, leftRecorder->updates);
+}
+
 TEST_F(SceneTest, AnUnknownNameLoadsNothingAndWritesOneLine) {
     ASSERT_TRUE(w->LoadSceneNow("First"));
     engine::LogCapture log;
