@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
+#include "services/hooks.h"
 
 namespace game {
 
@@ -29,6 +30,15 @@ engine::ads::AdHandler Bind(engine::Ref<MobAdsNetwork> self, void (MobAdsNetwork
         if (MobAdsNetwork* w = self.Get()) (w->*handler)(args);
     };
 }
+
+bool StartAds() {
+    if (!MobAdsNetwork::instance) return false;
+    MobAdsNetwork::instance->InitializeAds();
+    return true;
+}
+
+// The sound manager starts the ads whenever the network comes back, through this hook.
+[[maybe_unused]] const bool kHooked = (ServiceHooks::StartAds = &StartAds, true);
 
 }  // namespace
 

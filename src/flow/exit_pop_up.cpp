@@ -8,6 +8,7 @@
 
 #include "flow/main_menu.h"
 #include "platform/log.h"
+#include "services/hooks.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -26,6 +27,11 @@ bool ActiveInScene(const engine::ObjectHandle& object) {
 void Click() {
     if (Sounds::Instance) Sounds::Instance->PlaySoundEffects(0, false);
 }
+
+bool ExitQuestionShowing() { return ExitPopUp::Instance && ActiveInScene(ExitPopUp::Instance->ExitPopBg); }
+
+// The sound manager keeps its settings panel shut while the question shows, through this hook.
+[[maybe_unused]] const bool kHooked = (ServiceHooks::ExitQuestionShowing = &ExitQuestionShowing, true);
 
 }  // namespace
 

@@ -2,19 +2,18 @@
 // toggles, the settings panel (the pause screen), the home button, the settings button's place
 // per scene, and asking the ad network to start whenever the network becomes reachable.
 //
-// Depends on: audio (AudioSource), ui (RectTransform), the ad network wrapper, the exit
-// confirmation (its panel blocks the settings panel in the main menu), the advance component.
+// Depends on: audio (AudioSource), ui (RectTransform). The ad network wrapper, the exit
+// confirmation (its panel blocks the settings panel in the main menu) and the advance component
+// sit above the services and are reached through their hooks (services/hooks.h).
 // Limits: the channels are the first three AudioSources of the manager's own object; an index
 // outside a clip list or a missing channel does nothing.
 #include "services/sounds.h"
 
 #include "platform/reflection.h"
 
-#include "ads/mob_ads_network.h"
-#include "flow/exit_pop_up.h"
-#include "flow/go_to_next_scene_script.h"
 #include "platform/ui.h"
 #include "services/drag.h"
+#include "services/hooks.h"
 
 namespace game {
 
@@ -27,11 +26,6 @@ constexpr int kClick = 0;
 
 void SetActive(const engine::ObjectHandle& object, bool active) {
     if (engine::SceneObject* o = object.Get()) o->SetActive(active);
-}
-
-bool ActiveInScene(const engine::ObjectHandle& object) {
-    const engine::SceneObject* o = object.Get();
-    return o && o->ActiveInHierarchy();
 }
 
 // The entry at `index`, or null outside the list.
@@ -62,11 +56,10 @@ void Sounds::Update() {
     engine::World& world = GetWorld();
     if (!world.App().NetworkReachable()) {
         IsInitilized = false;
-    } else if (!IsInitilized && MobAdsNetwork::instance) {
+    } else if (!IsInitilized && ServiceHooks::StartAds && ServiceHooks::StartAds()) {
         // Only counted as asked once there is a wrapper to ask: a wrapper that appears later
         // still gets its call in the first frame it exists.
         IsInitilized = true;
-        MobAdsNetwork::instance->InitializeAds();
     }
 
     const std::string& scene = world.CurrentSceneName();
@@ -183,7 +176,7 @@ void Sounds::OpenPanel() {
 // In the main menu the panel has no home button, and stays shut while the exit question shows.
 void Sounds::PopUpOn() {
     if (GetWorld().CurrentSceneName() == "MainMenu") {
-        const bool exitShowing = ExitPopUp::Instance && ActiveInScene(ExitPopUp::Instance->ExitPopBg);
+        const bool exitShowing = ServiceHooks::ExitQuestionShowing && ServiceHooks::ExitQuestionShowing();
         if (!exitShowing) OpenPanel();
         SetActive(Home, false);
         return;
@@ -204,8 +197,7 @@ void Sounds::HomeBtn(engine::ObjectHandle next) {
     PopUpOFF();
     SetActive(SettingsBtn, false);
     engine::SceneObject* target = next.Get();
-    if (!target) return;
-    if (auto advance = target->GetComponent<GoToNextSceneScript>()) advance->GoToNextScene();
+    if (target && ServiceHooks::GoToNextSceneOn) ServiceHooks::GoToNextSceneOn(*target);
 }
 
 void Sounds::ShowSettingsButton(bool show) {

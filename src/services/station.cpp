@@ -1,10 +1,10 @@
 // The frame that every station manager shares and the steps stations are written from; see
-// station.h. Depends on the sound manager and on the advance component on the manager's own
-// object; a scene without a sound manager completes silently.
+// station.h. Depends on the sound manager, and on the advance component on the manager's own
+// object through its hook (services/hooks.h); a scene without a sound manager completes silently.
 #include "services/station.h"
 
-#include "flow/go_to_next_scene_script.h"
 #include "platform/reflection.h"
+#include "services/hooks.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -37,7 +37,7 @@ engine::Sequence StationManager::LevelComplete() {
     // Without the cheer (the heel sole) the success sound plays with the particles.
     if (Sounds::Instance) Sounds::Instance->PlaySoundEffects(kSuccessEffect, false);
     co_await engine::WaitGame(style_.secondWait);
-    if (auto advance = GetComponent<GoToNextSceneScript>()) advance->GoToNextScene();
+    if (ServiceHooks::GoToNextSceneOn) ServiceHooks::GoToNextSceneOn(Object());
 }
 
 void StationManager::ShowIndicatorAbove(const engine::ObjectHandle& item, float x) {
