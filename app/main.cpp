@@ -13,6 +13,7 @@
 
 #include "autoplay.h"
 #include "game_registry.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
     const bool windowed = false;
 #endif
     engine::ads::AdService::SetSimulatedTime(!windowed);
+    engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
     if ((!o.adsItems.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsItems, error)) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return 2;

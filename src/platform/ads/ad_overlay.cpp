@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "platform/ads/ad_service.h"
-
 namespace engine::ads {
 
 namespace {
@@ -55,6 +53,8 @@ std::string AdOverlay::CountdownText(double secondsLeft, bool earned, bool delay
     return "Reward in " + std::to_string(whole) + "…";
 }
 
+void AdOverlay::Attach(World& world, AdNetwork& network) { world.GetSystem<AdOverlay>().network_ = &network; }
+
 bool AdOverlay::BannerShown() const { return Active(banner_); }
 
 bool AdOverlay::CardShown() const { return Active(card_); }
@@ -91,9 +91,9 @@ void AdOverlay::Build() {
     ObjectHandle close = Place(world_, "Close", card_, 1162, 22, 1242, 102);
     close->AddComponent<Image>()->sprite = "art/button_close.svg";
     close_ = close->AddComponent<Button>();
-    World* world = &world_;
-    close_->AddListener([world] {
-        if (auto* service = world->FindSystem<AdService>(); service && service->HasNetwork()) service->Network().CloseFullScreen();
+    AdNetwork* network = network_;
+    close_->AddListener([network] {
+        if (network) network->CloseFullScreen();
     });
     SetActive(banner_, false);
     SetActive(card_, false);
@@ -115,8 +115,7 @@ void AdOverlay::ShowCard(const AdScreen& screen, AdNetwork& network) {
 }
 
 void AdOverlay::Run(Phase) {
-    AdService* service = world_.FindSystem<AdService>();
-    AdNetwork* network = service && service->HasNetwork() ? &service->Network() : nullptr;
+    AdNetwork* network = network_;
     const AdScreen screen = network ? network->Screen() : AdScreen{};
     const std::shared_ptr<BannerView> banner = network ? network->VisibleBanner() : nullptr;
     const bool wantCard = screen.fullScreen != 0;

@@ -17,8 +17,9 @@
 // phone platform's SDK; here the game behind a full-screen ad runs on, as it would on ours.
 //
 // A world System in Phase::Render: it reads the client's state after the frame's game code, so
-// what it shows is what the picture of that frame needs. AdService creates it with the network.
-// Depends on: ad_network, ad_service, ui, world.
+// what it shows is what the picture of that frame needs. Attach brings it up over a network;
+// start-up makes the ad service call it for every network it builds. Depends on: ad_network, ui,
+// world (not on the ad service).
 #pragma once
 
 #include <string>
@@ -36,6 +37,11 @@ public:
 
     explicit AdOverlay(World& world) : world_(world) {}
     void Run(Phase phase) override;
+
+    // Brings up `world`'s overlay (once) over `network`, which must live as long as the world's
+    // systems (the ad service's network does). The overlay runs in Phase::Render only, which no
+    // game code runs in, so joining that phase from a click or an update disturbs nothing.
+    static void Attach(World& world, AdNetwork& network);
 
     // --- What is on screen (tests, tools) ---
     bool BannerShown() const;
@@ -56,6 +62,7 @@ private:
     void ShowCard(const AdScreen& screen, AdNetwork& network);
 
     World& world_;
+    AdNetwork* network_ = nullptr;
     ObjectHandle root_;
     ObjectHandle banner_;
     ObjectHandle card_;

@@ -3,7 +3,6 @@
 
 #include <fstream>
 
-#include "platform/ads/ad_overlay.h"
 #include "platform/ads/stand_in_network.h"
 #include "platform/log.h"
 
@@ -25,11 +24,18 @@ AdService::TransportFactory& DefaultFactory() {
     return factory;
 }
 
+AdService::NetworkHook& Hook() {
+    static AdService::NetworkHook hook;
+    return hook;
+}
+
 }  // namespace
 
 void AdService::SetDefaultFactory(TransportFactory factory) { DefaultFactory() = factory ? std::move(factory) : StandInFactory; }
 
 void AdService::SetSimulatedTime(bool simulated) { SimulatedTime() = simulated; }
+
+void AdService::SetNetworkHook(NetworkHook hook) { Hook() = std::move(hook); }
 
 void AdService::Run(Phase) {
     if (simulated_) simulated_->SyncTo(world_.Time().realtime);
@@ -41,14 +47,12 @@ bool AdService::InstallTransport(std::unique_ptr<AdTransport> transport) {
         return false;
     }
     network_ = std::make_unique<AdNetwork>(std::move(transport), world_.MainThread());
-    BringUpOverlay();
+    Built();
     return true;
 }
 
-void AdService::BringUpOverlay() {
-    // The overlay runs in Phase::Render only, which no game code runs in: joining that phase's
-    // list from here (a click, a tween completion, an update) never disturbs a running phase.
-    world_.GetSystem<AdOverlay>();
+void AdService::Built() {
+    if (Hook()) Hook()(world_, *network_);
 }
 
 AdNetwork& AdService::Network() {
@@ -60,7 +64,7 @@ AdNetwork& AdService::Network() {
             simulated_ = standIn;
         }
         network_ = std::make_unique<AdNetwork>(std::move(transport), world_.MainThread());
-        BringUpOverlay();
+        Built();
     }
     return *network_;
 }

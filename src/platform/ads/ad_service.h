@@ -3,10 +3,10 @@
 // The transport it wraps is installed by start-up (from flags or a settings file) or by a test
 // before anything uses the network; if nothing was installed, the default factory builds one,
 // which is the stand-in network with its default behaviour, asking the world's reachability.
-// Registered as a world System without frame phases: the world owns it and destroys it after
-// every scene object, so ads can still be destroyed from OnDestroy. Building the network also
-// brings up the ad overlay (ad_overlay.h); the network must therefore not be built from within
-// Phase::Render, the overlay's phase.
+// Registered as a world System: the world owns it and destroys it after every scene object, so
+// ads can still be destroyed from OnDestroy. Building the network runs the network hook, where
+// start-up shows the ad overlay (ad_overlay.h) over it; the service knows nothing of the overlay.
+// With the overlay, the network must not be built from within Phase::Render, the overlay's phase.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,7 @@ class AdService final : public System {
 public:
     static constexpr uint32_t kPhases = PhaseBit(Phase::UiEvents);
     using TransportFactory = std::function<std::unique_ptr<AdTransport>(World&)>;
+    using NetworkHook = std::function<void(World&, AdNetwork&)>;
 
     explicit AdService(World& world) : world_(world) {}
     // Moves a stand-in on simulated time to the world's real time.
@@ -40,13 +41,16 @@ public:
 
     // What worlds build when nothing was installed; a null factory restores the default.
     static void SetDefaultFactory(TransportFactory factory);
+    // Runs each time a world builds its network, right after: what the player sees of the ads is
+    // attached there (start-up and the overlay's tests pass AdOverlay::Attach). Null: nothing.
+    static void SetNetworkHook(NetworkHook hook);
     // Headless runs (scripts, the autoplay) step frames faster than the wall clock: the stand-in
     // networks built from now on then measure their delays in the world's real time instead.
     static void SetSimulatedTime(bool simulated);
 
 private:
     bool InstallTransport(std::unique_ptr<AdTransport> transport);
-    void BringUpOverlay();
+    void Built();
     World& world_;
     std::unique_ptr<AdNetwork> network_;
     class StandInAdNetwork* simulated_ = nullptr;  // the network's stand-in on simulated time, if so

@@ -20,6 +20,14 @@ using testing_support::TestWorld;
 
 namespace {
 
+// Every network built while it lives gets the overlay, as start-up arranges for the game.
+struct OverlayOnEveryNetwork {
+    OverlayOnEveryNetwork() { AdService::SetNetworkHook(&AdOverlay::Attach); }
+    ~OverlayOnEveryNetwork() { AdService::SetNetworkHook(nullptr); }
+    OverlayOnEveryNetwork(const OverlayOnEveryNetwork&) = delete;
+    OverlayOnEveryNetwork& operator=(const OverlayOnEveryNetwork&) = delete;
+};
+
 class Overlay : public ::testing::Test {
 protected:
     AdOverlay* Drawn() { return w->FindSystem<AdOverlay>(); }
@@ -33,6 +41,7 @@ protected:
         return ad;
     }
 
+    OverlayOnEveryNetwork hook;  // before the world: the network below is built with it
     TestWorld w;
     ScriptedAdNetwork* net = w->GetSystem<AdService>().Install(std::make_unique<ScriptedAdNetwork>());
     AdNetwork& client = w->GetSystem<AdService>().Network();
@@ -134,6 +143,30 @@ TEST_F(Overlay, ARewardedCardCountsDownToItsRewardAndFailedShowsEndIt) {
     EXPECT_FALSE(Drawn()->CardShown());
 }
 
+TEST(AdNetworkHook, RunsOnceForEachNetworkAWorldBuildsAndTheServiceAddsNoOverlayOfItsOwn) {
+    int calls = 0;
+    AdNetwork* seen = nullptr;
+    AdService::SetNetworkHook([&](engine::World&, AdNetwork& network) {
+        ++calls;
+        seen = &network;
+    });
+    {
+        TestWorld w;
+        AdService& service = w->GetSystem<AdService>();
+        service.Install(std::make_unique<ScriptedAdNetwork>());
+        AdNetwork& network = service.Network();
+        service.Network();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(seen, &network);
+        w.Frames(1);
+        EXPECT_EQ(w->FindSystem<AdOverlay>(), nullptr) << "only the hook brings an overlay up";
+    }
+    AdService::SetNetworkHook(nullptr);
+    TestWorld w;
+    w->GetSystem<AdService>().Install(std::make_unique<ScriptedAdNetwork>());
+    EXPECT_EQ(calls, 1) << "a cleared hook runs no more";
+}
+
 TEST(AdOverlayText, CountdownLines) {
     EXPECT_EQ(AdOverlay::CountdownText(3.0, false, true), "Reward in 3…");
     EXPECT_EQ(AdOverlay::CountdownText(2.01, false, true), "Reward in 3…");
@@ -184,6 +217,7 @@ TEST(StandInOverlay, ClosingARewardedAdBeforeItsRewardEarnsNothing) {
     Behaviour behaviour;
     behaviour.latencySeconds = 0;
     behaviour.watchSeconds = 30;  // the simulated player would stay: only the close button ends it
+    OverlayOnEveryNetwork hook;
     TestWorld w;
     auto* standIn = w->GetSystem<AdService>().Install(std::make_unique<StandInAdNetwork>(behaviour));
     AdNetwork& network = w->GetSystem<AdService>().Network();
