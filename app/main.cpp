@@ -1,5 +1,6 @@
 // atelier: the game's entry point. Parses the command line, builds the world, registers the
-// game's types and scenes, and runs the frame loop (headless at the fixed step, or in the window).
+// game's types and scenes, picks a front end (the window where there is a display and one was
+// built, else headless at the fixed step) and runs the frame loop through it.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,14 +16,12 @@
 #include "game_registry.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
+#include "platform/front_end.h"
 #include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/script_driver.h"
 #include "platform/settings_store.h"
 #include "platform/world.h"
-#ifdef ATELIER_HAS_SDL
-#include "platform/backend/sdl/sdl_app.h"
-#endif
 
 namespace {
 
@@ -229,6 +228,15 @@ bool StartWorld(engine::World& world, const Options& o) {
     return true;
 }
 
+// Pictures of `world` for scripts and the autoplay, drawn by a picture maker made on the first
+// picture and shared by every run of the process.
+std::function<bool(const std::string&)> PictureTaker(engine::World& world, std::unique_ptr<engine::PictureMaker>& pictures, const Options& o) {
+    return [&world, &pictures, &o](const std::string& path) {
+        if (!pictures) pictures = engine::MakePictures(o.width, o.height, o.font);
+        return pictures && pictures->Capture(world, path);
+    };
+}
+
 // The autoplay plays each line in a run of its own, as a player starts the game again to play
 // the other line: what the first run stored (the unlock, the first-run marker) carries over.
 int Autoplay(const Options& o, const std::string& lines, const std::string& pictureDir) {
@@ -236,9 +244,7 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
     if (lines == "sneaker" || lines == "all") order.push_back("sneaker");
     if (lines == "heel" || lines == "all") order.push_back("heel");
     std::vector<std::string> taken;
-#ifdef ATELIER_HAS_SDL
-    std::unique_ptr<engine::OffscreenPictures> pictures;
-#endif
+    std::unique_ptr<engine::PictureMaker> pictures;
     for (const std::string& line : order) {
         engine::World world;
         if (!StartWorld(world, o)) return 1;
@@ -246,37 +252,32 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
         options.lines = line;
         options.screenshotDir = pictureDir;
         std::function<bool(const std::string&)> picture;
-#ifdef ATELIER_HAS_SDL
-        if (!pictureDir.empty()) {
-            picture = [&](const std::string& path) {
-                if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, o.font);
-                return pictures && pictures->Capture(world, path);
-            };
-        }
-#endif
+        if (!pictureDir.empty() && engine::PicturesAvailable()) picture = PictureTaker(world, pictures, o);
         const int result = game::RunAutoplay(world, options, picture, taken);
         if (result != 0) return result;
     }
-#ifdef ATELIER_HAS_SDL
-    if (!pictureDir.empty() && !taken.empty()) {
+    if (pictures && !taken.empty()) {
         const std::string sheet = pictureDir + "/contact_sheet.png";
-        if (engine::WriteContactSheet(taken, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + pictureDir + "/ (all of them in " + sheet + ")");
+        if (pictures->WriteContactSheet(taken, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + pictureDir + "/ (all of them in " + sheet + ")");
     }
-#endif
     engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
     return 0;
 }
 
-int RunHeadless(engine::World& world, const Options& o) {
-    // Frames run back to back at the fixed step: a run repeats exactly and takes less than its
-    // game time. Without a limit, a headless run stops after ten seconds.
-    engine::FixedStepClock clock;
-    long frames = 600;
-    if (o.frames) frames = *o.frames;
-    for (long i = 0; i < frames && !world.App().QuitRequested(); ++i) world.Step(clock.Tick());
-    engine::Log::Info("APP: headless run ended after " + std::to_string(world.Time().frameCount) + " frames in scene '" +
-                      world.CurrentSceneName() + "'");
-    return 0;
+engine::FrontEndOptions FrontEndOptionsOf(const Options& o) {
+    engine::FrontEndOptions f;
+    f.width = o.width;
+    f.height = o.height;
+    f.fullscreen = o.fullscreen;
+    f.mute = o.mute;
+    f.frames = o.frames;
+    f.screenshot = o.screenshot;
+    f.screenshotDir = o.screenshotDir;
+    f.screenshotEvery = o.screenshotEvery;
+    f.fontPath = o.font;
+    f.recordPath = o.record;
+    f.seed = o.seed.value_or(0x5EED);
+    return f;
 }
 
 }  // namespace
@@ -294,11 +295,7 @@ int main(int argc, char** argv) {
     game::RegisterGameTypes();
     // Only a window runs on the wall clock; every other run steps simulated frames, and the ad
     // stand-in's delays must pass with them.
-#ifdef ATELIER_HAS_SDL
-    const bool windowed = !o.headless && engine::DisplayAvailable();
-#else
-    const bool windowed = false;
-#endif
+    const bool windowed = !o.headless && engine::FrontEndAvailable("window");
     engine::ads::AdService::SetSimulatedTime(!windowed);
     engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
     if ((!o.adsItems.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsItems, error)) {
@@ -323,13 +320,8 @@ int main(int argc, char** argv) {
     if (!StartWorld(world, o)) return 1;
     if (!o.script.empty()) {
         engine::ScriptDriver driver(world);
-#ifdef ATELIER_HAS_SDL
-        std::unique_ptr<engine::OffscreenPictures> pictures;
-        driver.screenshot = [&](const std::string& path) {
-            if (!pictures) pictures = engine::OffscreenPictures::Create(o.width, o.height, o.font);
-            return pictures && pictures->Capture(world, path);
-        };
-#endif
+        std::unique_ptr<engine::PictureMaker> pictures;
+        if (engine::PicturesAvailable()) driver.screenshot = PictureTaker(world, pictures, o);
         std::string failure;
         if (!driver.RunFile(o.script, failure)) {
             std::fprintf(stderr, "atelier: script failed: %s\n", failure.c_str());
@@ -338,25 +330,6 @@ int main(int argc, char** argv) {
         engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
         return 0;
     }
-    const bool pictures = !o.screenshot.empty() || !o.screenshotDir.empty();
-#ifdef ATELIER_HAS_SDL
-    engine::SdlRunOptions sdl;
-    sdl.offscreen = o.headless;
-    sdl.mute = o.mute || o.headless;
-    sdl.width = o.width;
-    sdl.height = o.height;
-    sdl.fullscreen = o.fullscreen;
-    sdl.frames = o.frames;
-    sdl.screenshot = o.screenshot;
-    sdl.screenshotDir = o.screenshotDir;
-    sdl.screenshotEvery = o.screenshotEvery;
-    sdl.recordPath = o.record;
-    sdl.fontPath = o.font;
-    sdl.seed = o.seed.value_or(0x5EED);
-    if (o.headless && pictures) return engine::RunWithSdl(world, sdl);
-    if (!o.headless) return engine::RunWithSdl(world, sdl);
-#else
-    if (pictures) engine::Log::Warning("APP: this build has no SDL front end: no window and no screenshots");
-#endif
-    return RunHeadless(world, o);
+    std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(windowed ? "window" : "headless", FrontEndOptionsOf(o));
+    return engine::RunLoop(*frontEnd, world);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/backend/sdl/sdl_app.h"
+#include "platform/backend/sdl/sdl_pictures.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/engine_types.h"
 #include "platform/assets.h"

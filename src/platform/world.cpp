@@ -435,8 +435,14 @@ bool World::ServeSceneLoad(const std::string& name) {
 //  10. Animation   players advance in game time; clip events fire.
 //  11. Triggers    contacts that began during this frame's moves are handed out.
 //  12. GUI         two passes over every live component: layout, then paint.
-//  13. Render      the backend draws the frame.
+//  13. Render      the systems that read the frame as the game left it: the ad overlay shows
+//                  what the ads need, audio marks the frame's new voices as begun. Nothing is
+//                  drawn here.
 //  14. End         deferred destroys (components, then objects), then a pending scene load.
+//
+// The picture is drawn after Step returns, by the front end (front_end.h), from the world as the
+// end of the frame left it: destroyed objects are gone from it and a scene served at the end is
+// already the one shown.
 //
 // Components added during a frame get their Start in the next frame, before their first Update.
 void World::Step(float rawStep) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/assets.h"
-#include "platform/backend/sdl/sdl_app.h"
+#include "platform/backend/sdl/sdl_pictures.h"
 #include "platform/engine_types.h"
 #include "platform/render.h"
 #include "platform/scene_file.h"

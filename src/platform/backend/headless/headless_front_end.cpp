@@ -1,0 +1,51 @@
+// The headless front end. See headless_front_end.h.
+#include "platform/backend/headless/headless_front_end.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace engine {
+
+HeadlessFrontEnd::HeadlessFrontEnd(FrontEndOptions options) : options_(std::move(options)), schedule_(options_) {}
+
+bool HeadlessFrontEnd::Open(World& world) {
+    world_ = &world;
+    frameLimit_ = options_.frames.value_or(kDefaultFrames);
+    if (!schedule_.Wanted()) return true;
+    if (!PicturesAvailable()) {
+        Log::Warning("APP: this build cannot draw without a window: no screenshots");
+        schedule_ = PictureSchedule(FrontEndOptions{});
+        return true;
+    }
+    pictures_ = MakePictures(options_.width, options_.height, options_.fontPath);
+    if (!pictures_) {
+        Log::Error("APP: no pictures can be drawn here, so the run that asks for them does not start");
+        return false;
+    }
+    // The game lays itself out for the pictures' size from the first frame, as in a window.
+    world.MainCamera().SetScreenSize(options_.width, options_.height);
+    return schedule_.Prepare();
+}
+
+bool HeadlessFrontEnd::Over() const { return frame_ >= frameLimit_ || world_->App().QuitRequested(); }
+
+bool HeadlessFrontEnd::RunFrame() {
+    if (Over()) return false;
+    world_->Step(clock_.Tick());
+    ++frame_;
+    if (pictures_) {
+        for (const std::string& path : schedule_.Due(*world_, frame_ >= frameLimit_)) picturesFailed_ |= !pictures_->Capture(*world_, path);
+    }
+    return !Over();
+}
+
+int HeadlessFrontEnd::Close() {
+    Log::Info("APP: headless run ended after " + std::to_string(world_->Time().frameCount) + " frames in scene '" + world_->CurrentSceneName() + "'");
+    pictures_.reset();
+    return picturesFailed_ ? 1 : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// The headless front end: no window, no input but what scripts and tests feed, frames back to
+// back at the fixed 1/60 s step, so a run repeats exactly and takes less than its game time.
+// Pictures, when asked for, come from the registered picture maker (a real GL renderer with no
+// display); a build without one runs on and says it takes none. The world's own headless audio
+// device stays in place: sound is timed, never heard. Depends on front_end.h, the world and the
+// log; no platform library.
+#pragma once
+
+#include <memory>
+
+#include "platform/front_end.h"
+#include "platform/time.h"
+
+namespace engine {
+
+class HeadlessFrontEnd final : public FrontEnd {
+public:
+    static constexpr long kDefaultFrames = 600;  // ten seconds of game time
+
+    explicit HeadlessFrontEnd(FrontEndOptions options);
+    bool Open(World& world) override;
+    bool RunFrame() override;
+    int Close() override;
+
+private:
+    bool Over() const;
+
+    FrontEndOptions options_;
+    PictureSchedule schedule_;
+    World* world_ = nullptr;
+    FixedStepClock clock_;
+    std::unique_ptr<PictureMaker> pictures_;
+    long frameLimit_ = kDefaultFrames;
+    long frame_ = 0;
+    bool picturesFailed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,243 @@
+// The window front end. See sdl_front_end.h.
+#include "platform/backend/sdl/sdl_front_end.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "platform/backend/sdl/sdl_audio.h"
+#include "platform/backend/sdl/sdl_pictures.h"
+#include "platform/backend/sdl/sdl_renderer.h"
+#include "platform/backend/sdl/sdl_session.h"
+#include "platform/input_recorder.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace engine {
+namespace {
+
+// Window points to renderer pixels (they differ on high-density displays).
+Vec2 ToPixels(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    return {x * static_cast<float>(pw) / static_cast<float>(ww), y * static_cast<float>(ph) / static_cast<float>(wh)};
+}
+
+// The SDL backend's offer to start-up: the window, and pictures without one.
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterFrontEnd({"window", &DisplayAvailable, [](const FrontEndOptions& options) { return std::make_unique<SdlWindowFrontEnd>(options); }});
+    RegisterPictureMaker([](int width, int height, const std::string& fontPath) -> std::unique_ptr<PictureMaker> {
+        return OffscreenPictures::Create(width, height, fontPath);
+    });
+    return true;
+}();
+
+}  // namespace
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+struct SdlWindowFrontEnd::Impl {
+    explicit Impl(FrontEndOptions o) : options(std::move(o)), schedule(options) {}
+
+    void Down(Vec2 p) {
+        recorder.Down(world->Time().frameCount, p);
+        world->GetInput().PointerDown(p);
+    }
+    void Move(Vec2 p) {
+        recorder.Move(world->Time().frameCount, p);
+        world->GetInput().PointerMove(p);
+    }
+    void Up(Vec2 p) {
+        recorder.Up(world->Time().frameCount, p);
+        world->GetInput().PointerUp(p);
+    }
+    void Pixels(int& width, int& height) const { SDL_GetRendererOutputSize(sdl.renderer, &width, &height); }
+    void Events();
+
+    FrontEndOptions options;
+    PictureSchedule schedule;
+    World* world = nullptr;
+    detail::SdlSession sdl;
+    std::unique_ptr<SdlRenderer> renderer;
+    MixerAudioDevice* mixer = nullptr;  // owned by the world's audio system
+    FixedStepClock fixed;
+    SteadyClock steady;
+    FrameClock* clock = &steady;
+    InputRecorder recorder;
+    long frameLimit = -1;  // -1: until the player quits
+    long frame = 0;
+    bool picturesFailed = false;
+    bool minimised = false;
+    bool fullscreen = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+};
+
+SdlWindowFrontEnd::SdlWindowFrontEnd(FrontEndOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+SdlWindowFrontEnd::~SdlWindowFrontEnd() = default;
+
+bool SdlWindowFrontEnd::Open(World& world) {
+    Impl& p = *impl_;
+    const FrontEndOptions& o = p.options;
+    p.world = &world;
+    // One pointer: touches are folded in by hand, so SDL must not also turn them into mouse
+    // presses, nor mouse presses into touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (!p.sdl.Start(false, "APP: cannot start the video system: ")) return false;
+    if (!p.sdl.ttf) Log::Warning(std::string("RENDER: no font engine, texts are not drawn: ") + SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    p.sdl.window = SDL_CreateWindow("Shoe Atelier", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!p.sdl.window) {
+        Log::Error(std::string("APP: cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(p.sdl.window, 340, 192);
+    p.sdl.renderer = detail::CreateGlRenderer(p.sdl.window, true);
+    if (!p.sdl.renderer) {
+        Log::Error("APP: no OpenGL or OpenGL ES 2 renderer; the game needs one to draw sprite masks");
+        return false;
+    }
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, o.fontPath);
+    Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
+    // A recording replays frame for frame only if every frame was the fixed step.
+    if (!o.recordPath.empty() && !p.recorder.Open(o.recordPath, world, o.seed)) return false;
+    if (p.recorder.IsOpen()) p.clock = &p.fixed;
+
+    if (!o.mute) {
+        if (auto device = MixerAudioDevice::Open(world.GetAssets())) {
+            p.mixer = device.get();
+            world.GetSystem<AudioSystem>().SetDevice(std::move(device));
+        }
+    } else {
+        Log::Info("AUDIO: muted (--mute); no audio device opened");
+    }
+
+    int pw = o.width, ph = o.height;
+    p.Pixels(pw, ph);
+    world.MainCamera().SetScreenSize(pw, ph);
+    p.frameLimit = o.frames ? *o.frames : -1;
+    p.fullscreen = o.fullscreen;
+    return p.schedule.Prepare();
+}
+
+void SdlWindowFrontEnd::Impl::Events() {
+    Input& input = world->GetInput();
+    int pw = options.width, ph = options.height;
+    Pixels(pw, ph);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: world->App().Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    minimised = true;
+                    steady.SetPaused(true);
+                    if (mixer) mixer->SetPaused(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    minimised = false;
+                    steady.SetPaused(false);
+                    if (mixer) mixer->SetPaused(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    Pixels(pw, ph);
+                    world->MainCamera().SetScreenSize(pw, ph);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    fullscreen = !fullscreen;
+                    SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    recorder.Back(world->Time().frameCount);
+                    input.BackDown();
+                }
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    recorder.BackUp(world->Time().frameCount);
+                    input.BackUp();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Down(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Up(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Move(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                // The first finger is the pointer; with multi-touch off, the others are ignored.
+                if (fingerDown && (!input.MultiTouchEnabled() || e.tfinger.fingerId != finger)) break;
+                finger = e.tfinger.fingerId;
+                fingerDown = true;
+                Down({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerDown && e.tfinger.fingerId == finger) Move({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                break;
+            case SDL_FINGERUP:
+                if (fingerDown && e.tfinger.fingerId == finger) {
+                    fingerDown = false;
+                    Up({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+bool SdlWindowFrontEnd::RunFrame() {
+    Impl& p = *impl_;
+    World& world = *p.world;
+    if (p.frameLimit >= 0 && p.frame >= p.frameLimit) return false;
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    p.Events();
+    if (world.App().QuitRequested()) return false;
+    if (p.minimised) {  // the whole game clock stands still, as on a phone in the background
+        SDL_Delay(50);
+        return true;
+    }
+    world.Step(p.clock->Tick());
+    ++p.frame;
+    const bool lastFrame = p.frameLimit >= 0 && p.frame >= p.frameLimit;
+    // The picture of the world as the frame left it, end of frame included.
+    p.renderer->Draw(world);
+    for (const std::string& path : p.schedule.Due(world, lastFrame)) p.picturesFailed |= !p.renderer->SaveScreenshot(path);
+    SDL_RenderPresent(p.sdl.renderer);
+    // Vsync paces us on most displays; this cap holds where it does not.
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (elapsed < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - elapsed) * 1000.0));
+    return !lastFrame;
+}
+
+int SdlWindowFrontEnd::Close() {
+    Impl& p = *impl_;
+    World& world = *p.world;
+    p.recorder.Close(world.Time().frameCount);
+    // The mixer belongs to the world's audio system; hand the world a silent device again before
+    // the mixer's subsystem goes with this front end.
+    if (p.mixer) world.GetSystem<AudioSystem>().SetDevice(std::make_unique<HeadlessAudioDevice>());
+    p.mixer = nullptr;
+    Log::Info("APP: " + std::to_string(world.Time().frameCount) + " frames in scene '" + world.CurrentSceneName() + "'");
+    p.renderer.reset();
+    return p.picturesFailed ? 1 : 0;
+}
+
+}  // namespace engine

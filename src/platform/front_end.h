@@ -1,0 +1,111 @@
+// Front ends: where a run's frames come from and where they go. One file per backend: the window
+// (backend/sdl/sdl_front_end.cpp), headless (backend/headless/headless_front_end.cpp), and later
+// the browser's.
+//
+// The frame is the unit: RunFrame gathers the frame's input, calls World::Step once, and shows or
+// saves the picture of the world as Step left it (drawing happens after Step, after its end of
+// frame). A desktop run is RunLoop, which calls RunFrame until it says the run is over; a browser
+// page calls Open once, then RunFrame from each of its animation frames until it returns false,
+// then Close.
+//
+// Backends make themselves known by name through RegisterFrontEnd, and the backend that can draw
+// pictures without a window through RegisterPictureMaker; start-up asks for a front end by name
+// and by what is available, never by what was compiled in. The headless front end is always
+// registered. Depends on the world and the log.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+struct FrontEndOptions {
+    int width = 1360;               // window or picture size in pixels (85:48)
+    int height = 768;
+    bool fullscreen = false;
+    bool mute = false;              // no audio device
+    std::optional<long> frames;     // stop after this many frames (headless: 600 when unset)
+    std::string screenshot;         // a PNG of the last frame of a frame-limited run
+    std::string screenshotDir;      // a PNG every `screenshotEvery` seconds of game time, in here
+    double screenshotEvery = 1.0;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string recordPath;         // the window: the player's input as a replayable script
+    unsigned long long seed = 0;    // the run's seed, written into a recording
+};
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Binds the front end to `world` and opens what it needs (a window, a picture maker). False,
+    // with a logged reason, when it cannot; nothing was stepped then and Close is not needed.
+    virtual bool Open(World& world) = 0;
+    // One frame: input, World::Step, the picture. False once the run is over (the player quit, the
+    // game asked to quit, the frame limit was reached); a call that returns false may have run the
+    // last frame or none.
+    virtual bool RunFrame() = 0;
+    // Ends the run: 0, or 1 when a picture could not be written.
+    virtual int Close() = 0;
+};
+
+// Open, RunFrame until the run is over, Close: the desktop's frame loop. The process exit code:
+// 1 when the front end could not open.
+int RunLoop(FrontEnd& frontEnd, World& world);
+
+// Draws a world without a window and writes pictures of it: for scripts, the autoplay and
+// headless runs with screenshots.
+class PictureMaker {
+public:
+    virtual ~PictureMaker() = default;
+    // Draws the world as it stands and writes it as a PNG at `path`.
+    virtual bool Capture(World& world, const std::string& path) = 0;
+    // Lays the pictures out in one PNG, a grid of thumbnails. False, with a log line, when
+    // nothing could be read or written.
+    virtual bool WriteContactSheet(const std::vector<std::string>& pictures, const std::string& path) = 0;
+};
+
+struct FrontEndKind {
+    std::string name;                                                        // "window", "headless"
+    std::function<bool()> available;                                         // null: always
+    std::function<std::unique_ptr<FrontEnd>(const FrontEndOptions&)> create;
+};
+using PictureMakerFactory = std::function<std::unique_ptr<PictureMaker>(int width, int height, const std::string& fontPath)>;
+
+// Makes a front end known; one of the same name is replaced.
+void RegisterFrontEnd(FrontEndKind kind);
+// Registered, and able to start here (a window needs a display).
+bool FrontEndAvailable(std::string_view name);
+// The front end `name`, or null when it is not available.
+std::unique_ptr<FrontEnd> CreateFrontEnd(std::string_view name, const FrontEndOptions& options);
+
+void RegisterPictureMaker(PictureMakerFactory factory);
+bool PicturesAvailable();
+// Null, with a log line, when no backend can draw pictures here.
+std::unique_ptr<PictureMaker> MakePictures(int width, int height, const std::string& fontPath);
+
+// When a run takes its pictures: every `screenshotEvery` seconds of game time into the folder
+// (shot_0000.png, shot_0001.png, ...), from the first frame on, and the last frame of a
+// frame-limited run as `screenshot`.
+class PictureSchedule {
+public:
+    explicit PictureSchedule(const FrontEndOptions& options);
+    bool Wanted() const { return !dir_.empty() || !last_.empty(); }
+    // Makes the folder; false, with a log line, when it cannot be made.
+    bool Prepare() const;
+    // The pictures due after the frame that `world` just stepped.
+    std::vector<std::string> Due(const World& world, bool lastFrame);
+
+private:
+    std::string dir_;
+    std::string last_;
+    double every_;
+    double next_ = 0;
+    int index_ = 0;
+};
+
+}  // namespace engine

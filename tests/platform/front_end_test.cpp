@@ -1,0 +1,189 @@
+// Front ends: the loop and a frame driven from outside, the headless front end's frame limit,
+// quitting and pictures, the registry, and the picture schedule.
+#include "platform/front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/headless_front_end.h"
+#include "support/test_world.h"
+
+using engine::FrontEndOptions;
+using engine::HeadlessFrontEnd;
+using testing_support::TestWorld;
+
+namespace {
+
+// Quits the game in its Update of frame `at`.
+class QuitsAt : public engine::Component {
+public:
+    explicit QuitsAt(uint64_t at) : at_(at) {}
+    void Update() override {
+        if (GetWorld().Time().frameCount == at_) GetWorld().App().Quit();
+    }
+
+private:
+    uint64_t at_;
+};
+
+// Records what it was asked to draw; fails the paths it is told to.
+class FakePictures : public engine::PictureMaker {
+public:
+    explicit FakePictures(std::vector<std::string>* taken, std::string failing = "") : taken_(taken), failing_(std::move(failing)) {}
+    bool Capture(engine::World& world, const std::string& path) override {
+        taken_->push_back(path + "@" + std::to_string(world.Time().frameCount));
+        return path != failing_;
+    }
+    bool WriteContactSheet(const std::vector<std::string>&, const std::string&) override { return true; }
+
+private:
+    std::vector<std::string>* taken_;
+    std::string failing_;
+};
+
+// Installs the fake as the program's picture maker while it lives.
+struct PicturesFromFake {
+    explicit PicturesFromFake(std::vector<std::string>* taken, std::string failing = "") {
+        engine::RegisterPictureMaker([taken, failing](int, int, const std::string&) { return std::make_unique<FakePictures>(taken, failing); });
+    }
+    ~PicturesFromFake() { engine::RegisterPictureMaker(nullptr); }
+    PicturesFromFake(const PicturesFromFake&) = delete;
+    PicturesFromFake& operator=(const PicturesFromFake&) = delete;
+};
+
+TEST(HeadlessFrontEnd, RunsTheFrameLimitExactlyOrUntilTheGameQuits) {
+    const struct {
+        const char* name;
+        std::optional<long> frames;
+        uint64_t quitAt;  // 0: never
+        uint64_t stepped;
+    } cases[] = {
+        {"a limit of 120", 120L, 0, 120},
+        {"no limit: ten seconds", std::nullopt, 0, HeadlessFrontEnd::kDefaultFrames},
+        {"a limit of 0 steps nothing", 0L, 0, 0},
+        {"the game quits in frame 7", 120L, 7, 7},
+    };
+    for (const auto& c : cases) {
+        TestWorld w;
+        if (c.quitAt) w->CreateObject("Quitter")->AddComponent<QuitsAt>(c.quitAt);
+        FrontEndOptions options;
+        options.frames = c.frames;
+        HeadlessFrontEnd frontEnd(options);
+        EXPECT_EQ(engine::RunLoop(frontEnd, *w), 0) << c.name;
+        EXPECT_EQ(w->Time().frameCount, c.stepped) << c.name;
+        EXPECT_NEAR(w->Time().time, static_cast<double>(c.stepped) / 60.0, 1e-4) << c.name << ": the fixed step";
+    }
+}
+
+TEST(HeadlessFrontEnd, ADriverOutsideStepsOneFramePerCall) {
+    // The way a browser page drives a front end: Open once, then one RunFrame per page frame.
+    TestWorld w;
+    FrontEndOptions options;
+    options.frames = 3;
+    HeadlessFrontEnd frontEnd(options);
+    ASSERT_TRUE(frontEnd.Open(*w));
+    EXPECT_EQ(w->Time().frameCount, 0u) << "opening steps nothing";
+    EXPECT_TRUE(frontEnd.RunFrame());
+    EXPECT_EQ(w->Time().frameCount, 1u);
+    EXPECT_TRUE(frontEnd.RunFrame());
+    EXPECT_FALSE(frontEnd.RunFrame()) << "the third frame is the last";
+    EXPECT_EQ(w->Time().frameCount, 3u);
+    EXPECT_FALSE(frontEnd.RunFrame());
+    EXPECT_EQ(w->Time().frameCount, 3u) << "a run that is over steps no more";
+    EXPECT_EQ(frontEnd.Close(), 0);
+}
+
+TEST(HeadlessFrontEnd, TakesItsPicturesOnScheduleAndAFailedOneFailsTheRun) {
+    std::vector<std::string> taken;
+    {
+        PicturesFromFake fake(&taken);
+        TestWorld w;
+        FrontEndOptions options;
+        options.frames = 150;
+        options.screenshot = "last.png";
+        options.screenshotDir = ::testing::TempDir() + "front_end_shots";
+        options.width = 680;
+        options.height = 384;
+        HeadlessFrontEnd frontEnd(options);
+        EXPECT_EQ(engine::RunLoop(frontEnd, *w), 0);
+        EXPECT_EQ(w->MainCamera().ScreenWidth(), 680) << "the game is laid out for the pictures' size";
+        const std::string dir = options.screenshotDir + "/";
+        EXPECT_EQ(taken, (std::vector<std::string>{dir + "shot_0000.png@1", dir + "shot_0001.png@60", dir + "shot_0002.png@120", "last.png@150"}));
+    }
+    taken.clear();
+    PicturesFromFake failing(&taken, "last.png");
+    TestWorld w;
+    FrontEndOptions options;
+    options.frames = 5;
+    options.screenshot = "last.png";
+    HeadlessFrontEnd frontEnd(options);
+    EXPECT_EQ(engine::RunLoop(frontEnd, *w), 1) << "a picture that was not written fails the run";
+    EXPECT_EQ(w->Time().frameCount, 5u);
+}
+
+TEST(HeadlessFrontEnd, WithoutAPictureMakerTheRunGoesOnWithoutPictures) {
+    engine::RegisterPictureMaker(nullptr);
+    TestWorld w;
+    engine::LogCapture log;
+    FrontEndOptions options;
+    options.frames = 4;
+    options.screenshot = "never.png";
+    HeadlessFrontEnd frontEnd(options);
+    EXPECT_EQ(engine::RunLoop(frontEnd, *w), 0);
+    EXPECT_EQ(w->Time().frameCount, 4u);
+    EXPECT_TRUE(log.ContainsSubstring("no screenshots")) << "the run says it takes none";
+}
+
+class CountingFrontEnd : public engine::FrontEnd {
+public:
+    CountingFrontEnd(bool opens, int frames) : opens_(opens), frames_(frames) {}
+    bool Open(engine::World&) override { return opens_; }
+    bool RunFrame() override { return ++ran < frames_; }
+    int Close() override {
+        ++closed;
+        return 7;
+    }
+    int ran = 0;
+    int closed = 0;
+
+private:
+    bool opens_;
+    int frames_;
+};
+
+TEST(FrontEndLoop, RunsFramesUntilTheRunIsOverThenClosesOnlyWhatOpened) {
+    TestWorld w;
+    CountingFrontEnd runs(true, 4);
+    EXPECT_EQ(engine::RunLoop(runs, *w), 7) << "the exit code is Close's";
+    EXPECT_EQ(runs.ran, 4);
+    EXPECT_EQ(runs.closed, 1);
+    CountingFrontEnd refuses(false, 4);
+    EXPECT_EQ(engine::RunLoop(refuses, *w), 1);
+    EXPECT_EQ(refuses.ran, 0);
+    EXPECT_EQ(refuses.closed, 0);
+}
+
+TEST(FrontEndRegistry, NamesWhatIsAvailableAndALaterKindReplacesOneOfTheSameName) {
+    EXPECT_TRUE(engine::FrontEndAvailable("headless")) << "always there";
+    EXPECT_NE(engine::CreateFrontEnd("headless", {}), nullptr);
+    EXPECT_FALSE(engine::FrontEndAvailable("teapot"));
+    EXPECT_EQ(engine::CreateFrontEnd("teapot", {}), nullptr);
+
+    bool here = false;
+    int made = 0;
+    engine::RegisterFrontEnd({"test-only", [&] { return here; }, [&](const FrontEndOptions& o) {
+                                  ++made;
+                                  return std::make_unique<HeadlessFrontEnd>(o);
+                              }});
+    EXPECT_FALSE(engine::FrontEndAvailable("test-only"));
+    EXPECT_EQ(engine::CreateFrontEnd("test-only", {}), nullptr) << "an unavailable front end is not made";
+    here = true;
+    EXPECT_NE(engine::CreateFrontEnd("test-only", {}), nullptr);
+    EXPECT_EQ(made, 1);
+    engine::RegisterFrontEnd({"test-only", [] { return false; }, nullptr});
+    EXPECT_FALSE(engine::FrontEndAvailable("test-only")) << "the later registration replaced the first";
+}
+
+}  // namespace
