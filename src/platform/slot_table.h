@@ -15,6 +15,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,15 @@ public:
         return slot.generation == key.generation ? &slot.value : nullptr;
     }
     const T* Lookup(SlotKey key) const { return const_cast<SlotTable*>(this)->Lookup(key); }
+
+    // For tables of pointers, raw or owning: the pointee `key` names, or null. The hot path of
+    // every handle: one compare, and a free slot's null value needs no second test.
+    template <class U = T>
+    auto Pointee(SlotKey key) const -> decltype(std::to_address(std::declval<const U&>())) {
+        if (key.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[key.index];
+        return slot.generation == key.generation ? std::to_address(slot.value) : nullptr;
+    }
 
     // Takes the value out and frees its slot; `key` and every copy of it find nothing from now.
     // The key must be live (a programmer's bug otherwise).

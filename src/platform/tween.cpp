@@ -173,10 +173,7 @@ bool TweenHandle::IsActive() const { return Find() != nullptr; }
 
 // --- TweenSystem -------------------------------------------------------------------------------
 
-TweenState* TweenSystem::Lookup(SlotKey key) {
-    std::unique_ptr<TweenState>* state = tweens_.Lookup(key);
-    return state ? state->get() : nullptr;
-}
+TweenState* TweenSystem::Lookup(SlotKey key) { return tweens_.Pointee(key); }
 
 TweenHandle TweenSystem::Add(TweenState&& state) {
     state.joinedInStep = inStep_;

@@ -73,15 +73,9 @@ World::~World() {
     Worlds()[serial_] = nullptr;
 }
 
-SceneObject* World::LookupObject(uint32_t index, uint32_t generation) const {
-    const std::unique_ptr<SceneObject>* object = objects_.Lookup({index, generation});
-    return object ? object->get() : nullptr;
-}
+SceneObject* World::LookupObject(uint32_t index, uint32_t generation) const { return objects_.Pointee({index, generation}); }
 
-Component* World::LookupComponent(uint32_t index, uint32_t generation) const {
-    Component* const* component = components_.Lookup({index, generation});
-    return component ? *component : nullptr;
-}
+Component* World::LookupComponent(uint32_t index, uint32_t generation) const { return components_.Pointee({index, generation}); }
 
 ObjectHandle World::CreateObject(std::string name, ObjectHandle parent) {
     std::unique_ptr<SceneObject> owned(new SceneObject());
