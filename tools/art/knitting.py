@@ -142,10 +142,10 @@ def yarn_roll(name):
 
 
 def yarn_strand(name):
-    """The strand from the yarn roll to the rail's start, 1.7 world units long."""
+    """The strand from the yarn roll up to the knitted piece, 1 world unit long."""
     base, dark, light = YARNS[name]
-    w, h = 180, 40
-    d = "M -86 8 C -60 -14 -40 14 -14 -2 C 10 -16 30 12 52 0 C 66 -8 76 -4 86 0"
+    w, h = 110, 40
+    d = "M -50 8 C -34 -12 -20 12 -4 -2 C 12 -14 26 10 38 0 C 44 -5 48 -3 50 0"
     return doc(-w / 2, -h / 2, w, h, P(d, "none", OUT, 9) + P(d, "none", base, 5) + P(d, "none", light, 1.5))
 
 
@@ -288,7 +288,6 @@ def design_veil():
     """Laid over the shelf once a design is chosen: the other designs wait for the next sock."""
     w, h = 620, 160
     b = rect(-304, -74, 608, 148, 30, C["cream"], extra='opacity="0.62"')
-    b += rect(-304, -74, 608, 148, 30, "none", C["white"], 4, 'stroke-dasharray="16 10" opacity="0.9"')
     return doc(-w / 2, -h / 2, w, h, b)
 
 
