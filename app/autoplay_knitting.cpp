@@ -21,7 +21,9 @@ struct Watch {
     float lastNodeX = NAN;
     ObjectHandle lastColors;
     engine::Vec2 lastCard{NAN, NAN};
+    bool chosenShot = false;
     bool stitchingShot = false;
+    bool halfStitchedShot = false;
 };
 
 // The colour group being knitted: the shown group of the shown set, the later set first (the
@@ -70,6 +72,10 @@ bool Knit(StationHands& hands, Watch& watch, const ObjectHandle& colours) {
     if (!nodeBox || !controlBox) return false;
     // The control's origin is its resting height; a player touches its face, which carries no collider.
     const ObjectHandle face = control->ChildCount() > 0 ? control->GetChild(0) : control;
+    if (!watch.chosenShot) {
+        watch.chosenShot = true;
+        hands.Picture("design_chosen");
+    }
     if (colours != watch.lastColors) {
         if (watch.lastColors) hands.Picture("first_colour_knitted");
         watch.lastColors = colours;
@@ -100,6 +106,12 @@ bool Stitch(StationHands& hands, Watch& watch, const HeelMiniGameManager& statio
     if (!hands.Held()) {
         if (!station.Stiches.empty() && station.Stiches.front()) hands.HoldOn(station.Stiches.front(), "stitch");
         return true;
+    }
+    int full = 0;
+    for (const ObjectHandle& stitch : station.Stiches) full += stitch && stitch->LocalScale().x >= 1 && stitch->LocalScale().y >= 1;
+    if (!watch.halfStitchedShot && full * 2 >= static_cast<int>(station.Stiches.size())) {
+        watch.halfStitchedShot = true;
+        hands.Picture("half_stitched");
     }
     hands.Progress();  // the stitches grow while held
     return true;
