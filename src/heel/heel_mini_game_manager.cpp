@@ -1,6 +1,9 @@
 // The knitting and stitching station's steps; see heel_mini_game_manager.h.
 #include "heel/heel_mini_game_manager.h"
 
+#include <string>
+
+#include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/render.h"
 
@@ -41,7 +44,12 @@ engine::Sequence HeelMiniGameManager::Intro() {
 
 void HeelMiniGameManager::SelectSocks(int i) {
     const engine::ObjectHandle set = i >= 0 ? At(KnittingColors, static_cast<size_t>(i)) : engine::ObjectHandle();
-    if (!set) return;
+    // The design buttons pass only indices of knitting sets; a scene that binds another gets told.
+    if (!set) {
+        engine::Log::Error("SCENE: '" + Object().Path() + "': SelectSocks(" + std::to_string(i) + ") names no knitting set (there are " +
+                           std::to_string(KnittingColors.size()) + ")");
+        return;
+    }
     index = i;
     SetActive(set, true);
     // The previously chosen set, if any, stays shown; this choice decides what is knitted.

@@ -37,7 +37,7 @@ public:
     void Update() override;
 
     // Bound to the design buttons: starts the knitting of design `i`. An index with no knitting
-    // set does nothing.
+    // set changes nothing and logs an error naming the manager.
     void SelectSocks(int i);
     // Run by name 1 s of game time after the knitting ends: holding the pointer stitches.
     void stiching();

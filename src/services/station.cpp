@@ -82,11 +82,10 @@ engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float s
 }
 
 namespace {
+// A UI element is placed by its RectTransform, whether or not its canvas is shown now.
 bool IsUiElement(const engine::ObjectHandle& target) {
     const engine::SceneObject* o = target.Get();
-    if (!o) return false;
-    const auto rect = o->GetComponent<engine::RectTransform>();
-    return rect && rect->OwnerCanvas();
+    return o && o->GetComponent<engine::RectTransform>();
 }
 }  // namespace
 
@@ -98,12 +97,6 @@ engine::TweenHandle SlideLocalX(const engine::ObjectHandle& target, float to, fl
 engine::TweenHandle SlideLocalY(const engine::ObjectHandle& target, float to, float seconds) {
     const engine::TweenHandle tween = IsUiElement(target) ? engine::AnchoredMoveY(target, to, seconds) : engine::Tweens::LocalMoveY(target, to, seconds);
     return tween.SetEase(engine::Ease::Linear);
-}
-
-engine::RaycastHit2D PointerHit(engine::World& world) {
-    const engine::Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
-    const engine::Vec3 forward = world.MainCamera().Forward();
-    return engine::Physics2D::RayCast(world, {at.x, at.y}, {forward.x, forward.y}, 10.0f);
 }
 
 engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {

@@ -80,16 +80,13 @@ void SetAllActive(const std::vector<engine::ObjectHandle>& objects, bool active)
 // World X / Y of `target` to `to` over `seconds` of game time, linear: the stations' slides.
 engine::TweenHandle SlideX(const engine::ObjectHandle& target, float to, float seconds);
 engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float seconds);
-// Local X / Y of `target` to `to` over `seconds` of game time, linear. A UI element moves by its
-// anchored position (canvas units, which is what its local position means on a canvas), any
-// other object by its local position (world units, relative to its parent).
+// Local X / Y of `target` to `to` over `seconds` of game time, linear. A UI element (an object
+// with a RectTransform) moves by its anchored position, in canvas units, which is what its local
+// position means on a canvas; any other object by its local position (world units, relative to
+// its parent).
 engine::TweenHandle SlideLocalX(const engine::ObjectHandle& target, float to, float seconds);
 engine::TweenHandle SlideLocalY(const engine::ObjectHandle& target, float to, float seconds);
 
-// The collider under the pointer: the pointer's world point (its screen point through the main
-// camera), a 2D ray from there along the camera's forward axis, length 10. The camera looks along
-// +Z, so reduced to X and Y that is the zero direction: a point query, topmost collider first.
-engine::RaycastHit2D PointerHit(engine::World& world);
 // The first 2D collider on `object`, or a null reference.
 engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object);
 // Child `index` of `object`, or a null handle when either is missing.

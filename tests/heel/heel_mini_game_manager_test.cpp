@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_registry.h"
+#include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "platform/tween.h"
@@ -445,12 +446,14 @@ TEST(HeelMiniGameManager, ASecondChoiceShowsBothSetsAndDecidesWhatIsKnitted) {
     EXPECT_EQ(s.manager->Count(), 2) << "the count goes on";
 }
 
-TEST(HeelMiniGameManager, AChoiceWithNoKnittingSetChangesNothing) {
+TEST(HeelMiniGameManager, AChoiceWithNoKnittingSetChangesNothingAndSaysSo) {
     for (int i : {-1, 2, 1000}) {
         SCOPED_TRACE(i);
         Station s;
         s.Choose(1);
+        engine::LogCapture log;
         s.manager->SelectSocks(i);
+        EXPECT_EQ(log.Count("SCENE: 'HeelMiniGameManager': SelectSocks(" + std::to_string(i) + ") names no knitting set (there are 2)"), 1);
         EXPECT_EQ(s.manager->Design(), 1);
         EXPECT_EQ(s.manager->CurrentColors(), s.Group(1, 0));
         EXPECT_TRUE(s.manager->KnittingActive());
