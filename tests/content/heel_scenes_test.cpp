@@ -10,7 +10,6 @@
 
 #include "heel/heel_mini_game_manager.h"
 #include "platform/physics2d.h"
-#include "platform/ui.h"
 #include "support/scene_checks.h"
 #include "support/station_scene.h"
 
@@ -26,11 +25,6 @@ protected:
         manager = w->FindComponent<HeelMiniGameManager>();
         ASSERT_TRUE(manager);
     }
-    engine::Vec2 CardPoint(int design) {
-        const auto rect = Find("KnitttingScene/DesignCanvas/Container/Card" + std::to_string(design))->GetComponent<engine::RectTransform>();
-        const engine::ScreenRect r = rect->ScreenRectPixels();
-        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    }
     void TapAt(engine::Vec2 screen) {
         w->GetInput().PointerDown(screen);
         w.Frames(1);
@@ -45,7 +39,7 @@ protected:
 TEST_F(KnittingScene, KnittingOnTheBeatThenHoldingFinishesTheSockAndTheNextButtonLeadsOn) {
     // The shelf swings in and comes to rest; then a card chooses its design.
     w.Frames(125);
-    TapAt(CardPoint(2));
+    ClickUiButton("KnitttingScene/DesignCanvas/Container/Card2");
     ASSERT_EQ(manager->Design(), 2);
     ASSERT_TRUE(manager->KnittingActive());
     EXPECT_TRUE(Active("Indicator"));
