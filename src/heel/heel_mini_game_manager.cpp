@@ -116,7 +116,8 @@ engine::Sequence HeelMiniGameManager::Bob(engine::ObjectHandle control) {
 }
 
 void HeelMiniGameManager::Hit(engine::World& world) {
-    // The sweep's tween puts X back on its next step; this fixes Y and Z and restarts the look.
+    // Back to the sweep's start. The running sweep tween writes X again at its next step, so what
+    // lasts of this is Y -0.35 and Z 0.
     if (engine::SceneObject* node = ChildOf(Colors, kNodeChild).Get()) node->SetPosition(kSweepStart);
     if (const engine::SceneObject* piece = ChildOf(Colors, kPieceChild).Get()) {
         if (auto sprite = piece->GetComponent<engine::SpriteRenderer>()) {
