@@ -11,6 +11,7 @@
 #include "flow/main_menu.h"
 #include "flow/reveal_burst.h"
 #include "flow/screen_fader.h"
+#include "heel/heel_mini_game_manager.h"
 #include "platform/engine_types.h"
 #include "services/sounds.h"
 #include "services/station.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
     RegisterAnimationHandler();
     RegisterJoggerMiniGameManager();
     // Heel line.
+    RegisterHeelMiniGameManager();
     // Ads and rewards.
     RegisterMobAdsNetwork();
     RegisterMyRewardedVideo();

@@ -4,6 +4,7 @@
 #include "services/station.h"
 
 #include "platform/reflection.h"
+#include "platform/ui.h"
 #include "services/hooks.h"
 #include "services/sounds.h"
 
@@ -80,6 +81,34 @@ engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float s
     return engine::Tweens::MoveY(target, to, seconds).SetEase(engine::Ease::Linear);
 }
 
+namespace {
+// A UI element is placed by its RectTransform, whether or not its canvas is shown now.
+bool IsUiElement(const engine::ObjectHandle& target) {
+    const engine::SceneObject* o = target.Get();
+    return o && o->GetComponent<engine::RectTransform>();
+}
+}  // namespace
+
+engine::TweenHandle SlideLocalX(const engine::ObjectHandle& target, float to, float seconds) {
+    const engine::TweenHandle tween = IsUiElement(target) ? engine::AnchoredMoveX(target, to, seconds) : engine::Tweens::LocalMoveX(target, to, seconds);
+    return tween.SetEase(engine::Ease::Linear);
+}
+
+engine::TweenHandle SlideLocalY(const engine::ObjectHandle& target, float to, float seconds) {
+    const engine::TweenHandle tween = IsUiElement(target) ? engine::AnchoredMoveY(target, to, seconds) : engine::Tweens::LocalMoveY(target, to, seconds);
+    return tween.SetEase(engine::Ease::Linear);
+}
+
+engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {
+    const engine::SceneObject* o = object.Get();
+    return o ? o->GetComponent<engine::Collider2D>() : engine::Ref<engine::Collider2D>();
+}
+
+engine::ObjectHandle ChildOf(const engine::ObjectHandle& object, int index) {
+    const engine::SceneObject* o = object.Get();
+    return o && index >= 0 && index < o->ChildCount() ? o->GetChild(index) : engine::ObjectHandle();
+}
+
 engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object) {
     const engine::SceneObject* o = object.Get();
     return o ? o->GetComponent<engine::Animator>() : engine::Ref<engine::Animator>();
@@ -103,6 +132,10 @@ void PlayGreetingCheer() {
 
 void PlayPraiseCheer() {
     if (Sounds* sounds = Sounds::Instance.Get()) sounds->PlayPraiseCheer();
+}
+
+void PlayEffect(int index) {
+    if (Sounds* sounds = Sounds::Instance.Get()) sounds->PlaySoundEffects(index, false);
 }
 
 void StopEffect(int index) {

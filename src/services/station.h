@@ -80,6 +80,17 @@ void SetAllActive(const std::vector<engine::ObjectHandle>& objects, bool active)
 // World X / Y of `target` to `to` over `seconds` of game time, linear: the stations' slides.
 engine::TweenHandle SlideX(const engine::ObjectHandle& target, float to, float seconds);
 engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float seconds);
+// Local X / Y of `target` to `to` over `seconds` of game time, linear. A UI element (an object
+// with a RectTransform) moves by its anchored position, in canvas units, which is what its local
+// position means on a canvas; any other object by its local position (world units, relative to
+// its parent).
+engine::TweenHandle SlideLocalX(const engine::ObjectHandle& target, float to, float seconds);
+engine::TweenHandle SlideLocalY(const engine::ObjectHandle& target, float to, float seconds);
+
+// The first 2D collider on `object`, or a null reference.
+engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object);
+// Child `index` of `object`, or a null handle when either is missing.
+engine::ObjectHandle ChildOf(const engine::ObjectHandle& object, int index);
 
 // The Animator on `object`, or a null reference.
 engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object);
@@ -93,6 +104,7 @@ engine::RaycastHit2D PointerHit(engine::World& world);
 // Through the sound manager's single shared instance; silent without one.
 void PlayGreetingCheer();
 void PlayPraiseCheer();
+void PlayEffect(int index);  // once, not looped
 void StopEffect(int index);
 
 }  // namespace game

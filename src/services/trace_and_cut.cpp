@@ -9,11 +9,6 @@ namespace game {
 
 namespace {
 
-engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {
-    const engine::SceneObject* o = object.Get();
-    return o ? o->GetComponent<engine::Collider2D>() : engine::Ref<engine::Collider2D>();
-}
-
 // The press step: the collider under the pointer's world point decides which phase starts.
 void Press(engine::World& world, const TraceAndCutFrame& frame) {
     const engine::RaycastHit2D hit = PointerHit(world);

@@ -5,7 +5,6 @@
 
 #include "platform/log.h"
 #include "platform/reflection.h"
-#include "platform/ui.h"
 
 namespace game {
 
@@ -45,8 +44,8 @@ void JoggerMiniGameManager::Start() {
 
 // Up, then down: a hint over the design buttons. Nothing waits for it.
 engine::Sequence JoggerMiniGameManager::Intro() {
-    co_await engine::AnchoredMoveY(Container, kContainerUpY, 1.0f).SetEase(engine::Ease::Linear);
-    engine::AnchoredMoveY(Container, -kContainerUpY, 1.0f).SetEase(engine::Ease::Linear);
+    co_await SlideLocalY(Container, kContainerUpY, 1.0f);
+    SlideLocalY(Container, -kContainerUpY, 1.0f);
 }
 
 void JoggerMiniGameManager::Selection(int index) {

@@ -16,7 +16,9 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
+#include "platform/physics2d.h"
 #include "platform/sprite.h"
+#include "platform/ui.h"
 #include "services/sounds.h"
 #include "support/recording_audio.h"
 #include "support/sound_rig.h"
@@ -252,6 +254,60 @@ TEST_F(Station, AStationVisitedAgainRegistersItsNewManager) {
     ASSERT_TRUE(w->LoadSceneNow("HeelSole"));
     EXPECT_TRUE(HeelSoleStation::Instance);
     EXPECT_NE(HeelSoleStation::Instance, first);
+}
+
+// The local slides: a UI element by its anchored position (its canvas shown or not), any other
+// object by its position relative to its parent; linear, over game time.
+TEST_F(Station, LocalSlidesMoveUiElementsByTheirAnchoredPositionAndOtherObjectsRelativeToTheirParent) {
+    engine::ObjectHandle canvas = w->CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::ObjectHandle strip = w->CreateObject("Strip", canvas);
+    auto rect = strip->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = {100, 40};
+    engine::ObjectHandle hiddenCanvas = w->CreateObject("Hidden");
+    hiddenCanvas->AddComponent<engine::Canvas>();
+    hiddenCanvas->SetActive(false);
+    engine::ObjectHandle hiddenStrip = w->CreateObject("HiddenStrip", hiddenCanvas);
+    auto hiddenRect = hiddenStrip->AddComponent<engine::RectTransform>();
+    engine::ObjectHandle parent = w->CreateObject("Parent");
+    parent->SetPosition({5, 5, 0});
+    engine::ObjectHandle item = w->CreateObject("Item", parent);
+
+    game::SlideLocalX(strip, -100, 1.0f);
+    game::SlideLocalY(hiddenStrip, 60, 1.0f);
+    game::SlideLocalX(item, 2, 1.0f);
+    game::SlideLocalY(item, -2, 1.0f);
+    w.Frames(30);
+    EXPECT_NEAR(rect->anchoredPosition.x, 0, 1e-3) << "half way at half time: linear";
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 40);
+    EXPECT_NEAR(hiddenRect->anchoredPosition.y, 30, 1e-3);
+    EXPECT_NEAR(item->LocalPosition().x, 1, 1e-4);
+    EXPECT_NEAR(item->LocalPosition().y, -1, 1e-4);
+    w.Frames(30);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, -100);
+    EXPECT_FLOAT_EQ(hiddenRect->anchoredPosition.y, 60);
+    EXPECT_FLOAT_EQ(item->Position().x, 7);
+    EXPECT_FLOAT_EQ(item->Position().y, 3);
+    EXPECT_FALSE(game::SlideLocalX(engine::ObjectHandle(), 1, 1.0f)) << "no target: an inert tween";
+}
+
+TEST_F(Station, ChildrenCollidersAndOneShotEffectsAreReachedSafely) {
+    engine::ObjectHandle parent = w->CreateObject("Parent");
+    engine::ObjectHandle first = w->CreateObject("First", parent);
+    engine::ObjectHandle second = w->CreateObject("Second", parent);
+    second->AddComponent<engine::BoxCollider2D>();
+    EXPECT_EQ(game::ChildOf(parent, 0), first);
+    EXPECT_EQ(game::ChildOf(parent, 1), second);
+    for (int i : {-1, 2}) EXPECT_FALSE(game::ChildOf(parent, i)) << i;
+    EXPECT_FALSE(game::ChildOf(engine::ObjectHandle(), 0));
+    EXPECT_TRUE(game::ColliderOf(second));
+    EXPECT_FALSE(game::ColliderOf(first));
+    EXPECT_FALSE(game::ColliderOf(engine::ObjectHandle()));
+
+    game::PlayEffect(4);
+    w.Frames(1);
+    EXPECT_TRUE(rig->EffectPlaying("sounds/effect_04_stitch.ogg"));
+    EXPECT_FALSE(rig->effects->loop) << "once, not looped";
 }
 
 }  // namespace
