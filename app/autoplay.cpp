@@ -324,6 +324,10 @@ private:
             engine::Log::Info("AUTOPLAY: hold to " + step + " (" + object->Path() + ")");
         }
         void Release() override { bot_.input_.PointerUp(bot_.input_.PointerPosition()); }
+        void MoveTo(engine::Vec3 worldPoint) override {
+            if (!bot_.input_.PointerHeld()) return;
+            bot_.input_.PointerMove(bot_.world_.MainCamera().WorldToScreen(worldPoint));
+        }
         bool Held() const override { return bot_.input_.PointerHeld(); }
         void Drag(const ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) override {
             bot_.step_ = step;
