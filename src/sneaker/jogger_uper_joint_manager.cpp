@@ -41,11 +41,6 @@ engine::Ref<engine::Collider2D> ColliderOf(const engine::ObjectHandle& object) {
 }
 }  // namespace
 
-void JoggerUperJointManager::Awake() {
-    StationManager::Awake();
-    RegisterInstance(Instance);
-}
-
 void JoggerUperJointManager::Start() {
     PlayGreetingCheer();
     nextItem();

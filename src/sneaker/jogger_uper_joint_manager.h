@@ -34,19 +34,25 @@ public:
 
     JoggerUperJointManager() : StationManager(StationStyle{}) {}
 
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-
     // Brings in the next part, or after the last placement the piece to stitch. Called once
     // before the first frame and by AttachSole at each placement; a call once the piece has been
     // brought in does nothing.
     void nextItem();
 
-    // Read-only views of the run-time state, for tests and tools.
+    // The run-time state, read by tests and tools: the item brought in last, the next mark to
+    // stitch, whether stitching runs.
     int ItemIndex() const { return index; }
     int MaskIndex() const { return maskindex; }
     bool Stitching() const { return Stich; }
+
+    void Awake() override {
+        StationManager::Awake();
+        RegisterInstance(Instance);
+    }
+    // The greeting cheer, then the first part.
+    void Start() override;
+    // The stitching step, while stitching.
+    void Update() override;
 
 private:
     engine::Sequence BringInPiece();

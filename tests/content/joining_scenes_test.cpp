@@ -13,6 +13,7 @@
 #include "sneaker/attach_sole.h"
 #include "sneaker/jogger_uper_joint_manager.h"
 #include "support/scene_checks.h"
+#include "support/station_rig.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
@@ -34,7 +35,7 @@ protected:
 
     Vec3 Pointer() { return w->MainCamera().ScreenToWorld(w->GetInput().PointerPosition()); }
     void MoveTo(Vec3 at) {
-        w->GetInput().PointerMove(w->MainCamera().WorldToScreen(at));
+        station_testing::MoveTo(*w, at);
         w.Frames(1);
     }
     ObjectHandle TargetNamed(const std::string& name) {
@@ -69,7 +70,7 @@ TEST_P(JoiningScene, EveryPartIsPlacedEveryMarkStitchedAndTheNextButtonLeadsOn) 
         w.Frames(1);
         const Vec3 from = part->Position(), to = target->Position();
         for (int f = 1; f <= 30 && part->ActiveSelf(); ++f) MoveTo(from + (to - from) * (static_cast<float>(f) / 30.0f));
-        w->GetInput().PointerUp(w->GetInput().PointerPosition());
+        station_testing::ReleaseHere(*w);
         w.Frames(1);
         EXPECT_FALSE(part->ActiveSelf());
         EXPECT_EQ(sprite->color, (engine::Color{1, 1, 1, 1}));
@@ -102,7 +103,7 @@ TEST_P(JoiningScene, EveryPartIsPlacedEveryMarkStitchedAndTheNextButtonLeadsOn) 
     }
     EXPECT_FALSE(manager->Stitching());
     for (size_t i = 0; i < marks.size(); ++i) EXPECT_FALSE(marks[i]) << "mark " << i;
-    w->GetInput().PointerUp(w->GetInput().PointerPosition());
+    station_testing::ReleaseHere(*w);
 
     ObjectHandle next = w->Find("Nextbtn");
     ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.7f - 1e-4f; }, 4.0));

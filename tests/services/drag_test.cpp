@@ -45,21 +45,13 @@ protected:
     }
     ~DragTest() override { Drag::Pause = false; }
 
-    void Press(Vec3 at) {
-        station_testing::PressAt(*w, at);
-        w.Frames(1);
-    }
-    void MoveTo(Vec3 at) {
-        w->GetInput().PointerMove(station_testing::ScreenOf(*w, at));
-        w.Frames(1);
-    }
-    void Release() {
-        w->GetInput().PointerUp(w->GetInput().PointerPosition());
-        w.Frames(1);
-    }
+    void Press(Vec3 at) { hand.Press(at); }
+    void MoveTo(Vec3 at) { hand.MoveTo(at); }
+    void Release() { hand.Release(); }
     int Count(const std::string& what) const { return static_cast<int>(std::count(journal.begin(), journal.end(), what)); }
 
     testing_support::TestWorld w;
+    station_testing::PointerHand<testing_support::TestWorld> hand{w};
     ObjectHandle box;
     Ref<Drag> drag;
     std::vector<std::string> journal;

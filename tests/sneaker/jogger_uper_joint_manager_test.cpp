@@ -122,23 +122,15 @@ struct Station {
         piece->SetPosition({x, kPieceY, 0});
         w.Frames(1);
     }
-    void Press(Vec3 at) {
-        station_testing::PressAt(*w, at);
-        w.Frames(1);
-    }
-    void MoveTo(Vec3 at) {
-        w->GetInput().PointerMove(station_testing::ScreenOf(*w, at));
-        w.Frames(1);
-    }
-    void Release() {
-        w->GetInput().PointerUp(w->GetInput().PointerPosition());
-        w.Frames(1);
-    }
+    void Press(Vec3 at) { hand.Press(at); }
+    void MoveTo(Vec3 at) { hand.MoveTo(at); }
+    void Release() { hand.Release(); }
     int Praises() const { return sound.device->CheerStarts(3, 16); }
     int Stitches() const { return sound.device->Starts(kStitchSound); }
 
     testing_support::TestWorld w;
     station_testing::SoundRig sound;
+    station_testing::PointerHand<testing_support::TestWorld> hand{w};
     std::vector<ObjectHandle> parts, targets, marks;
     ObjectHandle piece, stitchPoint, indicator, nextbtn;
     Ref<JoggerUperJointManager> manager;
