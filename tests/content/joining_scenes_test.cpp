@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "platform/physics2d.h"
@@ -28,6 +29,7 @@ struct Played {
     size_t parts, marks;
     Vec3 firstHint;
 };
+void PrintTo(const Played& p, std::ostream* out) { *out << p.scene; }
 
 class JoiningScene : public station_testing::StationScene, public ::testing::WithParamInterface<Played> {
 protected:
@@ -111,6 +113,50 @@ TEST_P(JoiningScene, EveryPartIsPlacedEveryMarkStitchedAndTheNextButtonLeadsOn) 
     ClickWorldButton("Nextbtn");
     ASSERT_TRUE(StepUntilScene("LoadingScene", 8.0));
     EXPECT_EQ(NextSceneNumber(), p.nextSceneNumber);
+}
+
+// A player may move the piece before every part is on it: its outlines go with it and still
+// take their parts; a press over the needle still takes the piece.
+TEST_P(JoiningScene, ThePieceMovedWhilePlacingStillTakesItsParts) {
+    auto manager = JoggerUperJointManager::Instance;
+    ASSERT_TRUE(manager);
+    const ObjectHandle piece = manager->DragItems.back();
+    const ObjectHandle part = manager->DragItems.front();
+    ASSERT_TRUE(StepUntil([&] { return std::fabs(part->Position().x - 2.5f) < 1e-4f; }, 2.0));
+    const Vec3 before = piece->Position();
+    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(before));
+    w.Frames(1);
+    for (int f = 1; f <= 20; ++f) MoveTo(before + Vec3{-0.5f, -0.4f, 0} * (static_cast<float>(f) / 20.0f));
+    station_testing::ReleaseHere(*w);
+    w.Frames(1);
+    EXPECT_NEAR(piece->Position().x, before.x - 0.5f, 1e-3) << "left where it was let go";
+
+    const ObjectHandle target = TargetNamed(part->Name());
+    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(part->Position()));
+    w.Frames(1);
+    const Vec3 from = part->Position(), to = target->Position();
+    for (int f = 1; f <= 30 && part->ActiveSelf(); ++f) MoveTo(from + (to - from) * (static_cast<float>(f) / 30.0f));
+    station_testing::ReleaseHere(*w);
+    w.Frames(1);
+    EXPECT_FALSE(part->ActiveSelf()) << "placed on its outline where the piece now lies";
+    EXPECT_EQ(manager->ItemIndex(), 1);
+
+    // Slid over the needle and taken up again right there.
+    const Vec3 needle = manager->StichPoint->Position();
+    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(piece->Position()));
+    w.Frames(1);
+    const Vec3 start = piece->Position(), grab = Pointer();
+    for (int f = 1; f <= 20; ++f) MoveTo(grab + (needle - start) * (static_cast<float>(f) / 20.0f));
+    station_testing::ReleaseHere(*w);
+    w.Frames(1);
+    const Vec3 over = piece->Position();
+    ASSERT_NEAR(over.x, needle.x, 1e-3);
+    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(needle));
+    w.Frames(1);
+    MoveTo(needle + Vec3{0.5f, 0, 0});
+    station_testing::ReleaseHere(*w);
+    w.Frames(1);
+    EXPECT_NEAR(piece->Position().x, over.x + 0.5f, 1e-3) << "the press over the needle took the piece";
 }
 
 TEST_P(JoiningScene, IsWiredCompletely) {
