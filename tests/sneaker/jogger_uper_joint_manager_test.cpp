@@ -63,7 +63,11 @@ struct Station {
         });
         EXPECT_TRUE(w->LoadSceneNow(scene));
     }
-    ~Station() { game::SetPlacementListener({}); }
+    // The pause flag and the listener outlive a world: leave them as a new run finds them.
+    ~Station() {
+        game::SetPlacementListener({});
+        Drag::Pause = false;
+    }
 
     void Build(engine::World& world, int markCount, int partCount) {
         for (int i = 0; i < partCount; ++i) {
@@ -210,6 +214,12 @@ TEST(JoggerUperJointManager, PartsAreDraggedOntoTheirOutlinesThenThePieceIsStitc
 TEST(JoggerUperJointManager, StitchesOnlyTheCurrentMarkOnePerFrameTouchingIncluded) {
     Station s("JoggerUperJoint", 4);
     s.BringInPiece();
+    // A press on nothing, held and slid across the seam's way, moves nothing and stitches nothing.
+    s.Press({5, -3, 0});
+    for (float x = 5; x >= -5; x -= 0.5f) s.MoveTo({x, kPieceY, 0});
+    s.Release();
+    ExpectAt(s.piece->Position(), {-4.8f, kPieceY, 0}, "the piece stays");
+    EXPECT_EQ(s.manager->MaskIndex(), 0);
     s.PieceAt(1);  // mark 1 on the point, mark 0 away from it: only the current mark counts
     EXPECT_EQ(s.manager->MaskIndex(), 0);
     EXPECT_TRUE(s.marks[1]);
