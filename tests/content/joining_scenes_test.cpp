@@ -40,6 +40,16 @@ protected:
         station_testing::MoveTo(*w, at);
         w.Frames(1);
     }
+    // Presses on `object`, slides the pointer by `by` over `frames` frames (stopping early once the
+    // object is hidden: placed) and lets go.
+    void DragBy(const ObjectHandle& object, Vec3 by, int frames) {
+        w->GetInput().PointerDown(w->MainCamera().WorldToScreen(object->Position()));
+        w.Frames(1);
+        const Vec3 from = Pointer();
+        for (int f = 1; f <= frames && object->ActiveSelf(); ++f) MoveTo(from + by * (static_cast<float>(f) / static_cast<float>(frames)));
+        station_testing::ReleaseHere(*w);
+        w.Frames(1);
+    }
     ObjectHandle TargetNamed(const std::string& name) {
         for (const auto& t : w->FindComponents<game::AttachSole>()) {
             if (t->Object().Name() == name) return t->ObjectRef();
@@ -68,12 +78,7 @@ TEST_P(JoiningScene, EveryPartIsPlacedEveryMarkStitchedAndTheNextButtonLeadsOn) 
         const auto sprite = target->GetComponent<engine::SpriteRenderer>();
         EXPECT_LT(sprite->color.a, 1.0f) << "a ghost until filled";
         // Picked up by its middle and slid onto the outline.
-        w->GetInput().PointerDown(w->MainCamera().WorldToScreen(part->Position()));
-        w.Frames(1);
-        const Vec3 from = part->Position(), to = target->Position();
-        for (int f = 1; f <= 30 && part->ActiveSelf(); ++f) MoveTo(from + (to - from) * (static_cast<float>(f) / 30.0f));
-        station_testing::ReleaseHere(*w);
-        w.Frames(1);
+        DragBy(part, target->Position() - part->Position(), 30);
         EXPECT_FALSE(part->ActiveSelf());
         EXPECT_EQ(sprite->color, (engine::Color{1, 1, 1, 1}));
     }
@@ -124,31 +129,16 @@ TEST_P(JoiningScene, ThePieceMovedWhilePlacingStillTakesItsParts) {
     const ObjectHandle part = manager->DragItems.front();
     ASSERT_TRUE(StepUntil([&] { return std::fabs(part->Position().x - 2.5f) < 1e-4f; }, 2.0));
     const Vec3 before = piece->Position();
-    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(before));
-    w.Frames(1);
-    for (int f = 1; f <= 20; ++f) MoveTo(before + Vec3{-0.5f, -0.4f, 0} * (static_cast<float>(f) / 20.0f));
-    station_testing::ReleaseHere(*w);
-    w.Frames(1);
+    DragBy(piece, {-0.5f, -0.4f, 0}, 20);
     EXPECT_NEAR(piece->Position().x, before.x - 0.5f, 1e-3) << "left where it was let go";
 
-    const ObjectHandle target = TargetNamed(part->Name());
-    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(part->Position()));
-    w.Frames(1);
-    const Vec3 from = part->Position(), to = target->Position();
-    for (int f = 1; f <= 30 && part->ActiveSelf(); ++f) MoveTo(from + (to - from) * (static_cast<float>(f) / 30.0f));
-    station_testing::ReleaseHere(*w);
-    w.Frames(1);
+    DragBy(part, TargetNamed(part->Name())->Position() - part->Position(), 30);
     EXPECT_FALSE(part->ActiveSelf()) << "placed on its outline where the piece now lies";
     EXPECT_EQ(manager->ItemIndex(), 1);
 
     // Slid over the needle and taken up again right there.
     const Vec3 needle = manager->StichPoint->Position();
-    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(piece->Position()));
-    w.Frames(1);
-    const Vec3 start = piece->Position(), grab = Pointer();
-    for (int f = 1; f <= 20; ++f) MoveTo(grab + (needle - start) * (static_cast<float>(f) / 20.0f));
-    station_testing::ReleaseHere(*w);
-    w.Frames(1);
+    DragBy(piece, needle - piece->Position(), 20);
     const Vec3 over = piece->Position();
     ASSERT_NEAR(over.x, needle.x, 1e-3);
     w->GetInput().PointerDown(w->MainCamera().WorldToScreen(needle));
