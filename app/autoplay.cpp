@@ -268,6 +268,13 @@ private:
             return 1;
         }
         if (drag_) return DragStep();
+        // An interstitial shown as the scene opens covers it: like a player, wait until it goes
+        // (a press now would land on the ad, not on the station).
+        if (AdShowing()) {
+            step_ = "waiting for the interstitial to close";
+            progressAt_ = world_.Time().realtime;
+            return std::nullopt;
+        }
         // The next button has come to rest on screen: the station is done.
         if (ObjectHandle next = station.Nextbtn; next && next->ActiveInHierarchy() && OnScreen(world_, next)) {
             const float y = next->Position().y;

@@ -53,6 +53,13 @@ bool Stitch(StationHands& hands, const JoggerUperJointManager& station, const Ob
         hands.Picture("stitching");
     }
     engine::World& world = hands.World();
+    // The press went to something else (a full-screen ad over the scene, say): let go, take the
+    // piece again.
+    const auto* physics = world.FindSystem<engine::Physics2D>();
+    if (!physics || !(physics->PointerTarget() == piece)) {
+        hands.Release();
+        return true;
+    }
     const Vec3 finger = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
     const Vec3 gap = station.StichPoint->Position() - mark->Position();
     const float length = std::hypot(gap.x, gap.y);
