@@ -268,6 +268,13 @@ private:
             return 1;
         }
         if (drag_) return DragStep();
+        // An interstitial shown as the scene opens covers it: like a player, wait until it goes
+        // (a press now would land on the ad, not on the station).
+        if (AdShowing()) {
+            step_ = "waiting for the interstitial to close";
+            progressAt_ = world_.Time().realtime;
+            return std::nullopt;
+        }
         // The next button has come to rest on screen: the station is done.
         if (ObjectHandle next = station.Nextbtn; next && next->ActiveInHierarchy() && OnScreen(world_, next)) {
             const float y = next->Position().y;
@@ -324,6 +331,10 @@ private:
             engine::Log::Info("AUTOPLAY: hold to " + step + " (" + object->Path() + ")");
         }
         void Release() override { bot_.input_.PointerUp(bot_.input_.PointerPosition()); }
+        void MoveTo(engine::Vec3 worldPoint) override {
+            if (!bot_.input_.PointerHeld()) return;
+            bot_.input_.PointerMove(bot_.world_.MainCamera().WorldToScreen(worldPoint));
+        }
         bool Held() const override { return bot_.input_.PointerHeld(); }
         void Drag(const ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) override {
             bot_.step_ = step;

@@ -33,6 +33,9 @@ public:
     // The pointer goes down on the object and stays down until Release.
     virtual void HoldOn(const engine::ObjectHandle& object, const std::string& step) = 0;
     virtual void Release() = 0;
+    // While held: the pointer moves to the world point (one move, fed before the next frame), as
+    // a finger sliding on the screen.
+    virtual void MoveTo(engine::Vec3 worldPoint) = 0;
     virtual bool Held() const = 0;
     // Presses on `object`, moves the pointer to the world point `to` over `seconds` and lets go.
     virtual void Drag(const engine::ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) = 0;

@@ -13,11 +13,14 @@
 #include "flow/screen_fader.h"
 #include "heel/heel_mini_game_manager.h"
 #include "platform/engine_types.h"
+#include "services/drag.h"
 #include "services/sounds.h"
 #include "services/station.h"
 #include "sneaker/animation_handler.h"
+#include "sneaker/attach_sole.h"
 #include "sneaker/jogger_manager.h"
 #include "sneaker/jogger_mini_game_manager.h"
+#include "sneaker/jogger_uper_joint_manager.h"
 
 namespace game {
 
@@ -36,9 +39,12 @@ void RegisterGameTypes() {
     // Shared services; the station frame before the stations.
     RegisterSounds();
     RegisterStationManager();
+    RegisterDrag();
     // Sneaker line.
     RegisterJoggerManager();
     RegisterAnimationHandler();
+    RegisterJoggerUperJointManager();
+    RegisterAttachSole();
     RegisterJoggerMiniGameManager();
     // Heel line.
     RegisterHeelMiniGameManager();

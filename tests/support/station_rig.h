@@ -60,5 +60,26 @@ inline std::shared_ptr<const engine::AnimationClip> ClipFromText(const std::stri
 inline engine::Vec2 ScreenOf(engine::World& world, engine::Vec3 point) { return world.MainCamera().WorldToScreen(point); }
 inline void PressAt(engine::World& world, engine::Vec3 point) { world.GetInput().PointerDown(ScreenOf(world, point)); }
 inline void ReleaseAt(engine::World& world, engine::Vec3 point) { world.GetInput().PointerUp(ScreenOf(world, point)); }
+// The held pointer slides to a world point / comes up where it is, fed between frames.
+inline void MoveTo(engine::World& world, engine::Vec3 point) { world.GetInput().PointerMove(ScreenOf(world, point)); }
+inline void ReleaseHere(engine::World& world) { world.GetInput().PointerUp(world.GetInput().PointerPosition()); }
+
+// A pointer gesture on a test world, one frame per event: press, slide, release.
+template <class TestWorldT>
+struct PointerHand {
+    TestWorldT& w;
+    void Press(engine::Vec3 at) {
+        PressAt(*w, at);
+        w.Frames(1);
+    }
+    void MoveTo(engine::Vec3 at) {
+        station_testing::MoveTo(*w, at);
+        w.Frames(1);
+    }
+    void Release() {
+        ReleaseHere(*w);
+        w.Frames(1);
+    }
+};
 
 }  // namespace station_testing

@@ -37,7 +37,9 @@ def bench(y_top, rnd, plank_ys, x_seams):
             b += line(0, y0 + 3, 1360, y0 + 3, "#F3DAB8", 1.5)
     return b
 
-def background_workshop():
+def background_workshop(props=True, name="background_workshop.svg"):
+    """the station backdrop; without `props` the bench's left side is bare, for stations whose
+    work lies there (the joining stations stitch at the left)"""
     rnd = random.Random(11)
     defs = ('<radialGradient id="pool" cx="50%" cy="50%" r="50%">'
             '<stop offset="0" stop-color="#FFF6E6" stop-opacity="0.45"/>'
@@ -90,9 +92,10 @@ def background_workshop():
         pin = line(0, 0, 34, 0, OUT, 5) + line(0, 0, 34, 0, "#D3D8E0", 2.5) + circle(0, 0, 7, col, OUT, 3) + circle(-2, -2, 2, "#FFFFFF")
         b += soft_shadow_ellipse(px + 16, py + 8, 22, 5, 0.18)
         b += g(pin, f"translate({px} {py}) rotate({a})")
-    b += bench_props()
+    if props:
+        b += bench_props()
     b += rect(0, 0, 1360, 768, 0, "url(#vig)")
-    write("background_workshop.svg", doc(0, 0, 1360, 768, b, defs))
+    write(name, doc(0, 0, 1360, 768, b, defs))
 
 
 def bench_props():
@@ -263,4 +266,4 @@ def menu_background():
     write("menu_background.svg", doc(0, 0, 1360, 768, b, defs))
 
 if __name__ == "__main__":
-    background_workshop(); menu_background()
+    background_workshop(); background_workshop(False, "background_workshop_clear.svg"); menu_background()

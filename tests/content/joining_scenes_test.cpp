@@ -1,0 +1,171 @@
+// The two joining scenes as shipped, played with the pointer: each part dragged onto the outline
+// of its name, then the piece held and slid so that each mark in turn comes under the needle;
+// every mark is stitched, the piece leaves and the next button leads to the loading screen with
+// the scene that follows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "platform/physics2d.h"
+#include "platform/render.h"
+#include "sneaker/attach_sole.h"
+#include "sneaker/jogger_uper_joint_manager.h"
+#include "support/scene_checks.h"
+#include "support/station_rig.h"
+#include "support/station_scene.h"
+
+using engine::ObjectHandle;
+using engine::Vec3;
+using game::JoggerUperJointManager;
+
+namespace {
+
+struct Played {
+    const char* scene;
+    int nextSceneNumber;
+    size_t parts, marks;
+    Vec3 firstHint;
+};
+void PrintTo(const Played& p, std::ostream* out) { *out << p.scene; }
+
+class JoiningScene : public station_testing::StationScene, public ::testing::WithParamInterface<Played> {
+protected:
+    void SetUp() override { Open(GetParam().scene); }
+
+    Vec3 Pointer() { return w->MainCamera().ScreenToWorld(w->GetInput().PointerPosition()); }
+    void MoveTo(Vec3 at) {
+        station_testing::MoveTo(*w, at);
+        w.Frames(1);
+    }
+    // Presses on `object`, slides the pointer by `by` over `frames` frames (stopping early once the
+    // object is hidden: placed) and lets go.
+    void DragBy(const ObjectHandle& object, Vec3 by, int frames) {
+        w->GetInput().PointerDown(w->MainCamera().WorldToScreen(object->Position()));
+        w.Frames(1);
+        const Vec3 from = Pointer();
+        for (int f = 1; f <= frames && object->ActiveSelf(); ++f) MoveTo(from + by * (static_cast<float>(f) / static_cast<float>(frames)));
+        station_testing::ReleaseHere(*w);
+        w.Frames(1);
+    }
+    ObjectHandle TargetNamed(const std::string& name) {
+        for (const auto& t : w->FindComponents<game::AttachSole>()) {
+            if (t->Object().Name() == name) return t->ObjectRef();
+        }
+        return {};
+    }
+};
+
+TEST_P(JoiningScene, EveryPartIsPlacedEveryMarkStitchedAndTheNextButtonLeadsOn) {
+    const Played& p = GetParam();
+    auto manager = JoggerUperJointManager::Instance;
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->DragItems.size(), p.parts + 1);
+    ASSERT_EQ(manager->Masks.size(), p.marks);
+    const auto marks = manager->Masks;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_EQ(marks[i]->GetComponent<engine::Collider2D>()->Enabled(), i == 0) << "only the first mark's collider is on";
+    }
+
+    for (size_t i = 0; i < p.parts; ++i) {
+        const ObjectHandle part = manager->DragItems[i];
+        SCOPED_TRACE(part->Name());
+        ASSERT_TRUE(StepUntil([&] { return std::fabs(part->Position().x - 2.5f) < 1e-4f; }, 2.0));
+        const ObjectHandle target = TargetNamed(part->Name());
+        ASSERT_TRUE(target);
+        const auto sprite = target->GetComponent<engine::SpriteRenderer>();
+        EXPECT_LT(sprite->color.a, 1.0f) << "a ghost until filled";
+        // Picked up by its middle and slid onto the outline.
+        DragBy(part, target->Position() - part->Position(), 30);
+        EXPECT_FALSE(part->ActiveSelf());
+        EXPECT_EQ(sprite->color, (engine::Color{1, 1, 1, 1}));
+    }
+
+    // The piece slides in; the hint shows where stitching starts.
+    const ObjectHandle piece = manager->DragItems.back();
+    ASSERT_TRUE(StepUntil([&] { return manager->Stitching(); }, 2.0));
+    EXPECT_NEAR(piece->Position().x, -4.8f, 1e-4);
+    EXPECT_TRUE(w->Find("Indicator")->ActiveSelf());
+    EXPECT_NEAR(w->Find("Indicator")->Position().x, p.firstHint.x, 1e-4);
+    EXPECT_NEAR(w->Find("Indicator")->Position().y, p.firstHint.y, 1e-4);
+
+    // Held throughout, the finger slides at most 0.05 a frame toward bringing the next mark
+    // under the needle's point.
+    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(piece->Position()));
+    w.Frames(1);
+    const ObjectHandle point = manager->StichPoint;
+    for (int f = 0; f < 60 * 30 && manager->Stitching(); ++f) {
+        const auto next = std::find_if(marks.begin(), marks.end(), [](const ObjectHandle& m) { return static_cast<bool>(m); });
+        if (next == marks.end()) {
+            w.Frames(1);
+            continue;
+        }
+        const Vec3 gap = point->Position() - (*next)->Position();
+        const float length = std::hypot(gap.x, gap.y);
+        const float step = std::min(length, 0.05f);
+        const Vec3 at = Pointer();
+        MoveTo(length > 0 ? Vec3{at.x + gap.x / length * step, at.y + gap.y / length * step, 0} : at);
+    }
+    EXPECT_FALSE(manager->Stitching());
+    for (size_t i = 0; i < marks.size(); ++i) EXPECT_FALSE(marks[i]) << "mark " << i;
+    station_testing::ReleaseHere(*w);
+
+    ObjectHandle next = w->Find("Nextbtn");
+    ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.7f - 1e-4f; }, 4.0));
+    EXPECT_LE(piece->Position().x, -12.0f + 1e-4f);
+    ClickWorldButton("Nextbtn");
+    ASSERT_TRUE(StepUntilScene("LoadingScene", 8.0));
+    EXPECT_EQ(NextSceneNumber(), p.nextSceneNumber);
+}
+
+// A player may move the piece before every part is on it: its outlines go with it and still
+// take their parts; a press over the needle still takes the piece.
+TEST_P(JoiningScene, ThePieceMovedWhilePlacingStillTakesItsParts) {
+    auto manager = JoggerUperJointManager::Instance;
+    ASSERT_TRUE(manager);
+    const ObjectHandle piece = manager->DragItems.back();
+    const ObjectHandle part = manager->DragItems.front();
+    ASSERT_TRUE(StepUntil([&] { return std::fabs(part->Position().x - 2.5f) < 1e-4f; }, 2.0));
+    const Vec3 before = piece->Position();
+    DragBy(piece, {-0.5f, -0.4f, 0}, 20);
+    EXPECT_NEAR(piece->Position().x, before.x - 0.5f, 1e-3) << "left where it was let go";
+
+    DragBy(part, TargetNamed(part->Name())->Position() - part->Position(), 30);
+    EXPECT_FALSE(part->ActiveSelf()) << "placed on its outline where the piece now lies";
+    EXPECT_EQ(manager->ItemIndex(), 1);
+
+    // Slid over the needle and taken up again right there.
+    const Vec3 needle = manager->StichPoint->Position();
+    DragBy(piece, needle - piece->Position(), 20);
+    const Vec3 over = piece->Position();
+    ASSERT_NEAR(over.x, needle.x, 1e-3);
+    w->GetInput().PointerDown(w->MainCamera().WorldToScreen(needle));
+    w.Frames(1);
+    MoveTo(needle + Vec3{0.5f, 0, 0});
+    station_testing::ReleaseHere(*w);
+    w.Frames(1);
+    EXPECT_NEAR(piece->Position().x, over.x + 0.5f, 1e-3) << "the press over the needle took the piece";
+}
+
+TEST_P(JoiningScene, IsWiredCompletely) {
+    testing_support::ExpectEveryBindingResolves(*w);
+    testing_support::ExpectEverySpriteExists(*w);
+    // Every part but the piece has exactly one outline of its name, and the piece has none.
+    auto manager = JoggerUperJointManager::Instance;
+    ASSERT_TRUE(manager);
+    const auto targets = w->FindComponents<game::AttachSole>();
+    for (size_t i = 0; i < manager->DragItems.size(); ++i) {
+        const std::string name = manager->DragItems[i]->Name();
+        const auto n = std::count_if(targets.begin(), targets.end(), [&](const auto& t) { return t->Object().Name() == name; });
+        EXPECT_EQ(n, i + 1 < manager->DragItems.size() ? 1 : 0) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, JoiningScene,
+                         ::testing::Values(Played{"JoggerUperJoint", 6, 3, 56, {-3.74f, 0.33f, 0}},
+                                           Played{"HeelJoint", 11, 2, 44, {-3.3f, 0, 0}}),
+                         [](const auto& param) { return std::string(param.param.scene); });
+
+}  // namespace
