@@ -98,6 +98,7 @@ public:
         const std::string& scene = world_.CurrentSceneName();
         const double now = world_.Time().realtime;
         if (scene != scene_) {
+            if (options_.oneScene && !scene_.empty()) return 0;
             scene_ = scene;
             sceneSince_ = now;
             progressAt_ = now;

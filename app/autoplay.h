@@ -19,6 +19,7 @@ struct AutoplayOptions {
     std::string screenshotDir;       // pictures at each scene's key moments, and a contact sheet
     double stuckSeconds = 90;        // no progress for this long (game time): stuck
     double limitSeconds = 1800;      // a whole run never takes longer than this
+    bool oneScene = false;           // stop (with 0) when the scene it starts in hands over
 };
 
 // Plays one line from the running scene to the end of what exists. 0 when it got there; 1 with a

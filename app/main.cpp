@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autoplay.h"
+#include "game_start.h"
 #include "game_registry.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
@@ -194,38 +195,17 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     return o;
 }
 
-// A run that starts in a later scene first creates the objects that live for the whole run, as
-// the first scene would.
-bool StartPersistentObjects(engine::World& world) {
-    world.RegisterScene("Persistent", [](engine::World& w, std::string& error) {
-        engine::SceneFileError e;
-        if (engine::BuildSceneFromFile(w, "scenes/Persistent.scene", e)) return true;
-        error = e.ToString();
-        return false;
-    });
-    if (world.LoadSceneNow("Persistent")) return true;
-    std::fprintf(stderr, "atelier: cannot create the objects that live for the whole run (see the log above)\n");
-    return false;
-}
-
-// Builds a world for one run of the game: seed, settings, network, the build's scenes, and the
-// first scene loaded (with the run-long objects when that is not the build's first).
+// Builds a world for one run of the game (see game_start.h).
 bool StartWorld(engine::World& world, const Options& o) {
+    game::StartOptions start;
+    if (o.seed) start.seed = *o.seed;
+    start.settingsFile = o.settingsFile;
+    start.scene = o.scene;
+    start.offline = o.offline;
     std::string error;
-    if (o.seed) world.Rng().Seed(*o.seed);
-    world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
-    world.App().SetNetworkReachable(!o.offline);
-    if (!engine::RegisterBuildScenes(world, error)) {
-        std::fprintf(stderr, "atelier: %s\n", error.c_str());
-        return false;
-    }
-    const std::string first = o.scene.empty() ? world.SceneList().front() : o.scene;
-    if (first != world.SceneList().front() && !StartPersistentObjects(world)) return false;
-    if (!world.LoadSceneNow(first)) {
-        std::fprintf(stderr, "atelier: cannot start in scene '%s' (see the log above)\n", first.c_str());
-        return false;
-    }
-    return true;
+    if (game::StartGameWorld(world, start, error)) return true;
+    std::fprintf(stderr, "atelier: %s\n", error.c_str());
+    return false;
 }
 
 // Pictures of `world` for scripts and the autoplay, drawn by a picture maker made on the first
