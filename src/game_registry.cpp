@@ -15,6 +15,7 @@
 #include "services/sounds.h"
 #include "services/station.h"
 #include "sneaker/animation_handler.h"
+#include "sneaker/jogger_decoration_manager.h"
 #include "sneaker/jogger_manager.h"
 #include "sneaker/jogger_mini_game_manager.h"
 
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     RegisterJoggerManager();
     RegisterAnimationHandler();
     RegisterJoggerMiniGameManager();
+    RegisterJoggerDecorationManager();
     // Heel line.
     // Ads and rewards.
     RegisterMobAdsNetwork();

@@ -4,6 +4,7 @@
 #include "services/station.h"
 
 #include "platform/reflection.h"
+#include "platform/ui.h"
 #include "services/hooks.h"
 #include "services/sounds.h"
 
@@ -78,6 +79,12 @@ engine::TweenHandle SlideX(const engine::ObjectHandle& target, float to, float s
 
 engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float seconds) {
     return engine::Tweens::MoveY(target, to, seconds).SetEase(engine::Ease::Linear);
+}
+
+engine::TweenHandle SlideLocalY(const engine::ObjectHandle& target, float to, float seconds) {
+    const engine::SceneObject* o = target.Get();
+    const bool ui = o && o->GetComponent<engine::RectTransform>();
+    return (ui ? engine::AnchoredMoveY(target, to, seconds) : engine::Tweens::LocalMoveY(target, to, seconds)).SetEase(engine::Ease::Linear);
 }
 
 engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object) {

@@ -80,6 +80,9 @@ void SetAllActive(const std::vector<engine::ObjectHandle>& objects, bool active)
 // World X / Y of `target` to `to` over `seconds` of game time, linear: the stations' slides.
 engine::TweenHandle SlideX(const engine::ObjectHandle& target, float to, float seconds);
 engine::TweenHandle SlideY(const engine::ObjectHandle& target, float to, float seconds);
+// Local Y of `target` to `to` over `seconds` of game time, linear: a UI element's anchored Y
+// (canvas units, the UI's local position), any other object's local position Y (world units).
+engine::TweenHandle SlideLocalY(const engine::ObjectHandle& target, float to, float seconds);
 
 // The Animator on `object`, or a null reference.
 engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object);
