@@ -1,6 +1,8 @@
 // The sneaker decoration station's handlers and intro; see jogger_decoration_manager.h.
 #include "sneaker/jogger_decoration_manager.h"
 
+#include <utility>
+
 #include "platform/reflection.h"
 #include "services/option_row.h"
 
@@ -74,24 +76,18 @@ void JoggerDecorationManager::CompletionFirstSteps() {
 }
 
 void RegisterJoggerDecorationManager() {
-    engine::TypeRegistry::Global()
-        .Add<JoggerDecorationManager>("JoggerDecorationManager")
-        .Inherits<StationManager>()
-        .Field("Butns", &JoggerDecorationManager::Butns)
-        .Field("Color", &JoggerDecorationManager::Color)
-        .Field("Sickers", &JoggerDecorationManager::Sickers)
-        .Field("Ornaments", &JoggerDecorationManager::Ornaments)
-        .Field("Textures", &JoggerDecorationManager::Textures)
-        .Field("BGs", &JoggerDecorationManager::BGs)
-        .Field("Container", &JoggerDecorationManager::Container)
-        .Field("Lights", &JoggerDecorationManager::Lights)
-        .Field("Grids", &JoggerDecorationManager::Grids)
-        .Operation("SelectBtns", &JoggerDecorationManager::SelectBtns)
-        .Operation("Colors", &JoggerDecorationManager::Colors)
-        .Operation("Stickers", &JoggerDecorationManager::Stickers)
-        .Operation("Oranametns", &JoggerDecorationManager::Oranametns)
-        .Operation("Texturs", &JoggerDecorationManager::Texturs)
-        .Operation("Background", &JoggerDecorationManager::Background);
+    using Self = JoggerDecorationManager;
+    using List = std::vector<engine::ObjectHandle> Self::*;
+    using Handler = void (Self::*)(int);
+    auto type = engine::TypeRegistry::Global().Add<Self>("JoggerDecorationManager");
+    type.Inherits<StationManager>();
+    const std::pair<const char*, List> lists[] = {{"Butns", &Self::Butns},     {"Color", &Self::Color},       {"Sickers", &Self::Sickers},
+                                                  {"Ornaments", &Self::Ornaments}, {"Textures", &Self::Textures}, {"BGs", &Self::BGs}};
+    for (const auto& [name, list] : lists) type.Field(name, list);
+    type.Field("Container", &Self::Container).Field("Lights", &Self::Lights).Field("Grids", &Self::Grids);
+    const std::pair<const char*, Handler> handlers[] = {{"SelectBtns", &Self::SelectBtns}, {"Colors", &Self::Colors},   {"Stickers", &Self::Stickers},
+                                                        {"Oranametns", &Self::Oranametns}, {"Texturs", &Self::Texturs}, {"Background", &Self::Background}};
+    for (const auto& [name, handler] : handlers) type.Operation(name, handler);
 }
 
 }  // namespace game

@@ -334,11 +334,16 @@ def bg_park(rnd):
         b += circle(x, y, 5, rnd.choice(["#FFFFFF", C["yellow"], C["rose_l"]]))
     return b, defs
 
+def night_sky(id_, top, bottom, stars, star_bottom, rnd):
+    """a gradient sky sprinkled with twinkling white stars"""
+    defs = lingrad(id_, [(0, top), (1, bottom)])
+    b = rect(0, 0, 1360, 768, 0, f"url(#{id_})")
+    for _ in range(stars):
+        b += circle(rnd.uniform(0, 1360), rnd.uniform(0, star_bottom), rnd.uniform(1.2, 3.4), "#FFFFFF", extra=f'opacity="{f(rnd.uniform(0.4, 1))}"')
+    return b, defs
+
 def bg_city(rnd):
-    defs = lingrad("sky2", [(0, "#1F2350"), (1, "#5A4A8A")])
-    b = rect(0, 0, 1360, 768, 0, "url(#sky2)")
-    for _ in range(60):
-        b += circle(rnd.uniform(0, 1360), rnd.uniform(0, 380), rnd.uniform(1.5, 3.5), "#FFFFFF", extra=f'opacity="{f(rnd.uniform(0.5, 1))}"')
+    b, defs = night_sky("sky2", "#1F2350", "#5A4A8A", 60, 380, rnd)
     b += circle(1150, 170, 52, "#FFF4C8") + circle(1172, 156, 46, "#3A3572")
     x = 0
     while x < 1360:
@@ -369,10 +374,7 @@ def bg_beach(rnd):
     return b, defs
 
 def bg_space(rnd):
-    defs = lingrad("sky4", [(0, "#140C2A"), (1, "#3A1E5C")])
-    b = rect(0, 0, 1360, 768, 0, "url(#sky4)")
-    for _ in range(90):
-        b += circle(rnd.uniform(0, 1360), rnd.uniform(0, 768), rnd.uniform(1, 3.2), "#FFFFFF", extra=f'opacity="{f(rnd.uniform(0.4, 1))}"')
+    b, defs = night_sky("sky4", "#140C2A", "#3A1E5C", 90, 768, rnd)
     for _ in range(8):
         b += star_shape(rnd.uniform(600, 1340), rnd.uniform(120, 700), 12, 4, C["gold_l"], 0)
     b += circle(1150, 230, 90, "#E86A92", OUT, 3) + ellipse(1150, 230, 150, 26, "none", "#F8DC8E", 8, 'transform="rotate(-14 1150 230)"')
