@@ -50,7 +50,7 @@ struct Station {
         w->CreateObject("Fader")->AddComponent<game::ScreenFader>();
         ObjectHandle managerObject = w->CreateObject("JoggerDecorationManager");
         auto level = managerObject->AddComponent<engine::ParticleEffect>();
-        level->sprites = {engine::SpriteCache::Global().Load("art/confetti_red.svg")};
+        level->sprites = {w->GetAssets().Sprite("art/confetti_red.svg")};
         managerObject->AddComponent<game::GoToNextSceneScript>()->sceneNumber = 1;
 
         // The strip sits two levels below the decoration panel, as in the scene.
