@@ -201,6 +201,17 @@ TEST(JoggerDecorationManager, EachHandlerShowsOneEntryOfItsListAndHidesTheRest) 
     EXPECT_FALSE(s.panels[1]->ActiveSelf()) << "a category past the end hides every panel";
 }
 
+TEST(JoggerDecorationManager, AnOptionThatIsGoneIsPassedOverAndTheOthersStillChange) {
+    Station s;
+    s.w->DestroyImmediate(s.groups[1][1]);
+    s.Use(1, 1);
+    EXPECT_FALSE(s.groups[1][0]->ActiveSelf());
+    EXPECT_FALSE(s.groups[1][2]->ActiveSelf());
+    s.Use(1, 2);
+    EXPECT_TRUE(s.groups[1][2]->ActiveSelf());
+    EXPECT_EQ(s.Clicks(), 2);
+}
+
 TEST(JoggerDecorationManager, CategoryButtonsAloneNeverBringTheNextButtonIn) {
     Station s;
     for (int i = 0; i < 30; ++i) s.manager->SelectBtns(i % 3);
