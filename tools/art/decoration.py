@@ -365,10 +365,15 @@ def bg_beach(rnd):
         b += P(f"M 0 {y} " + " ".join(f"Q {x+40} {y-10} {x+80} {y}" for x in range(0, 1360, 80)), "none", "#8FD6F0", 5)
     b += P("M 0 600 C 300 570 900 580 1360 590 L 1360 768 L 0 768 Z", "#F6DDA4", OUT, 3)
     b += rect(1200, 330, 22, 300, 8, "#9C6A42", OUT, 3, 'transform="rotate(8 1210 480)"')
-    for a in (-150, -110, -60, -20, 20):
-        b += P(f"M 1190 330 C {1190+120*math.cos(math.radians(a))} {330+60*math.sin(math.radians(a))-40} "
-               f"{1190+180*math.cos(math.radians(a))} {330+120*math.sin(math.radians(a))} {1190+200*math.cos(math.radians(a))} {330+130*math.sin(math.radians(a))+60}",
-               "none", "#3E9B4F", 22)
+    for a, ln in ((-160, 170), (-120, 150), (-70, 150), (-25, 170), (15, 150)):
+        r = math.radians(a); top = (1196, 326)
+        tip = (top[0] + ln * math.cos(r), top[1] + ln * math.sin(r) + 70)
+        mid = ((top[0] + tip[0]) / 2, (top[1] + tip[1]) / 2 - 34)
+        nx, ny = -math.sin(r) * 16, math.cos(r) * 16
+        leaf = [top, (mid[0] - nx, mid[1] - ny), tip, (mid[0] + nx, mid[1] + ny)]
+        b += P(closed_d(leaf, 0.7), "#3E9B4F", OUT, 3)
+        b += P(f"M {f(top[0])} {f(top[1])} Q {f(mid[0])} {f(mid[1])} {f(tip[0])} {f(tip[1])}", "none", "#2F7A3C", 3)
+    b += circle(1196, 328, 14, "#8B5A3C", OUT, 3)
     for _ in range(14):
         b += star_shape(rnd.uniform(620, 1340), rnd.uniform(640, 750), 10, 4, "#FF8C6B", rnd.uniform(0, 40), OUT, 2)
     return b, defs
