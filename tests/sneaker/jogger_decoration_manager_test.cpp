@@ -35,10 +35,7 @@ constexpr float kNextParkedY = -6.5f;
 const std::string kClick = "sounds/effect_00_click.ogg";
 const std::string kSuccess = "sounds/effect_02_success.ogg";
 
-using Handler = void (JoggerDecorationManager::*)(int);
-// The five option handlers, in the order of their categories.
-const Handler kCategories[] = {&JoggerDecorationManager::Colors, &JoggerDecorationManager::Stickers, &JoggerDecorationManager::Oranametns,
-                               &JoggerDecorationManager::Texturs, &JoggerDecorationManager::Background};
+constexpr size_t kCategoryCount = 5;  // colour, sticker, ornament, texture, background
 
 struct Station {
     Station() : sound(*w) {
@@ -92,7 +89,17 @@ struct Station {
         w.Frames(1);  // the intro starts
     }
 
-    void Use(size_t category, int index) { ((*manager).*kCategories[category])(index); }
+    // Presses option `index` of a category through its handler.
+    void Use(size_t category, int index) {
+        JoggerDecorationManager& m = *manager;
+        switch (category) {
+            case 0: m.Colors(index); break;
+            case 1: m.Stickers(index); break;
+            case 2: m.Oranametns(index); break;
+            case 3: m.Texturs(index); break;
+            default: m.Background(index); break;
+        }
+    }
     // Shown entries of category `c`, as a pattern like "010".
     std::string Shown(size_t c) const {
         std::string s;
@@ -181,12 +188,12 @@ TEST(JoggerDecorationManager, EachHandlerShowsOneEntryOfItsListAndHidesTheRest) 
         {-1, "000"},             // below the start likewise
         {2, "001"},
     };
-    for (size_t c = 0; c < std::size(kCategories); ++c) {
+    for (size_t c = 0; c < kCategoryCount; ++c) {
         Station s;
         for (const auto& p : presses) {
             s.Use(c, p.index);
             EXPECT_EQ(s.Shown(c), p.shown) << "category " << c << ", index " << p.index;
-            for (size_t other = 0; other < std::size(kCategories); ++other) {
+            for (size_t other = 0; other < kCategoryCount; ++other) {
                 if (other == c) continue;
                 EXPECT_EQ(s.Shown(other), "000") << "category " << c << " touched category " << other;
             }
@@ -220,12 +227,12 @@ TEST(JoggerDecorationManager, CategoryButtonsAloneNeverBringTheNextButtonIn) {
 }
 
 TEST(JoggerDecorationManager, TheFirstPressOfTheFifthCategoryBringsTheNextButtonInWhicheverItIs) {
-    for (size_t last = 0; last < std::size(kCategories); ++last) {
+    for (size_t last = 0; last < kCategoryCount; ++last) {
         SCOPED_TRACE("last category " + std::to_string(last));
         Station s;
         // The other four, each several times, interleaved with category buttons.
         for (int round = 0; round < 3; ++round) {
-            for (size_t c = 0; c < std::size(kCategories); ++c) {
+            for (size_t c = 0; c < kCategoryCount; ++c) {
                 if (c == last) continue;
                 s.Use(c, round);
                 s.manager->SelectBtns(round % 2);
@@ -245,7 +252,7 @@ TEST(JoggerDecorationManager, TheFirstPressOfTheFifthCategoryBringsTheNextButton
 
 TEST(JoggerDecorationManager, OnceReadyEveryPressSlidesTheNextButtonToWhereItAlreadyIs) {
     Station s;
-    for (size_t c = 0; c < std::size(kCategories); ++c) s.Use(c, 0);
+    for (size_t c = 0; c < kCategoryCount; ++c) s.Use(c, 0);
     s.w.Frames(kFramesPerSecond + 1);
     ASSERT_FLOAT_EQ(s.NextY(), 1.0f);
     // The player keeps changing options: the button stays, category presses included.
@@ -316,7 +323,7 @@ TEST(JoggerDecorationManager, WhilePausedAPressShowsItsOptionAndTheNextButtonWai
 
 TEST(JoggerDecorationManager, TheNextButtonHidesThePanelAndTheBoardShowsTheLightsAndAdvancesAfterFourSeconds) {
     Station s;
-    for (size_t c = 0; c < std::size(kCategories); ++c) s.Use(c, 0);
+    for (size_t c = 0; c < kCategoryCount; ++c) s.Use(c, 0);
     s.w.Frames(kFramesPerSecond + 1);
     const double press = s.w->Time().time;
     const size_t playsBefore = s.sound.device->plays.size();
