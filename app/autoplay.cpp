@@ -136,7 +136,11 @@ public:
         if (ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8)) {
             // A line whose last station leads back to the choice of shoe ends there.
             if (playedStation_) {
-                if (!shotThisScene_) return std::nullopt;  // its picture first
+                if (AdShowing()) {  // the interstitial asked for on the way back
+                    progressAt_ = now;
+                    return std::nullopt;
+                }
+                Picture(scene_ + "_again");
                 engine::Log::Info("AUTOPLAY: the end of the line: back in scene '" + scene_ + "' to make another shoe");
                 return 0;
             }
@@ -270,6 +274,11 @@ private:
 
     std::optional<int> StationStep(StationManager& station) {
         playedStation_ = true;
+        if (AdShowing()) {  // an interstitial covers the station and takes every press until it goes
+            step_ = "waiting for the ad to close";
+            progressAt_ = world_.Time().realtime;
+            return std::nullopt;
+        }
         if (celebrating_) {  // the completion sequence is running: a picture of it, then let the scene go
             celebrating_ = false;
             Picture(scene_ + "_celebration");

@@ -23,17 +23,6 @@ protected:
         manager = w->FindComponent<JoggerDecorationManager>();
         ASSERT_TRUE(manager);
     }
-    // A tap on the centre of the UI element at `path`.
-    void TapUi(const std::string& path) {
-        ObjectHandle o = Find(path);
-        ASSERT_TRUE(o);
-        const engine::ScreenRect r = o->GetComponent<engine::RectTransform>()->ScreenRectPixels();
-        const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
-        w->GetInput().PointerDown(at);
-        w.Frames(1);
-        w->GetInput().PointerUp(at);
-        w.Frames(1);
-    }
     // The whole of a world object 2.2 x 1 units about its position lies in the camera's view.
     bool OnScreenWorld(const ObjectHandle& o) {
         const engine::Viewport v = w->MainCamera().View();
@@ -80,12 +69,12 @@ TEST_F(JoggerDecorationScene, EveryTileShowsItsOwnOptionAndTheNextButtonLeadsBac
     w.Seconds(1.5);  // the strip comes to rest
     for (size_t c = 0; c < std::size(categories); ++c) {
         SCOPED_TRACE(categories[c].button);
-        TapUi(std::string("DecoCanvas/DecorationPanel/Dock/Container/") + categories[c].button);
+        ClickUiButton(std::string("DecoCanvas/DecorationPanel/Dock/Container/") + categories[c].button);
         EXPECT_EQ(Shown(manager->Butns), std::string(5, '0').replace(c, 1, "1"));
         ObjectHandle panel = Find(std::string("DecoCanvas/Grids/") + categories[c].panel);
         ASSERT_EQ(panel->ChildCount(), 1 + 6) << "a title and six tiles";
         for (int tile = 0; tile < 6; ++tile) {
-            TapUi(panel->GetChild(1 + tile)->Path());
+            ClickUiButton(panel->GetChild(1 + tile)->Path());
             EXPECT_EQ(Shown(*categories[c].options), std::string(6, '0').replace(static_cast<size_t>(tile), 1, "1")) << "tile " << tile;
         }
         if (c < 4) {
