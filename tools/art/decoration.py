@@ -252,12 +252,16 @@ def orn_bow():
     return b
 
 def orn_wings():
+    """a white wing: long feathers fanning to the right from a round shoulder at the left"""
     b = ""
-    for k, (yy, ln) in enumerate(((40, 108), (62, 96), (84, 80))):
-        d = f"M 22 {yy+24} C 40 {yy-8} {ln-20} {yy-16} {ln+14} {yy-6} C {ln} {yy+8} 60 {yy+22} 22 {yy+24} Z"
-        b += P(d, "#FFFFFF" if k != 1 else "#F2F4F8", OUT, 4)
-    b += P("M 40 60 C 60 44 90 38 110 40", "none", C["gold_l"], 4)
-    b += circle(24, 90, 10, C["gold"], OUT, 4)
+    sx, sy = 34, 84
+    for ang, ln, col in ((-32, 100, "#E6ECF5"), (-18, 92, "#EEF2F8"), (-4, 80, "#F6F8FB"), (10, 66, "#FFFFFF"), (24, 50, "#FFFFFF")):
+        a = math.radians(ang)
+        cx, cy = sx + ln / 2 * math.cos(a), sy + ln / 2 * math.sin(a)
+        b += ellipse(cx, cy, ln / 2, 11, col, OUT, 4, f'transform="rotate({f(ang)} {f(cx)} {f(cy)})"')
+    b += P("M 22 78 C 30 52 62 40 92 44 C 80 58 62 72 40 90 Z", "#FFFFFF", OUT, 4)
+    b += P("M 36 62 C 50 52 66 48 82 48", "none", C["gold_l"], 4)
+    b += circle(28, 86, 11, C["gold"], OUT, 4) + circle(25, 83, 4, C["gold_l"])
     return b
 
 def orn_charm():
