@@ -103,6 +103,7 @@ public:
             sceneSince_ = now;
             progressAt_ = now;
             shotThisScene_ = false;
+            celebrating_ = false;
             engine::Log::Info("AUTOPLAY: scene '" + scene + "'");
         }
         if (now - progressAt_ > options_.stuckSeconds) {
@@ -133,8 +134,19 @@ public:
         }
         if (world_.FindComponent<MainMenu>()) return MainMenuStep();
         if (world_.FindComponent<LoadingScene>()) return LoadingStep(now);
-        if (ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8))
+        if (ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8)) {
+            // A line whose last station leads back to the choice of shoe ends there.
+            if (playedStation_) {
+                if (AdShowing()) {  // the interstitial asked for on the way back
+                    progressAt_ = now;
+                    return std::nullopt;
+                }
+                Picture(scene_ + "_again");
+                engine::Log::Info("AUTOPLAY: the end of the line: back in scene '" + scene_ + "' to make another shoe");
+                return 0;
+            }
             return SelectionStep();
+        }
         if (auto station = world_.FindComponent<StationManager>()) return StationStep(*station);
         step_ = "waiting for the scene";
         return std::nullopt;
@@ -262,6 +274,18 @@ private:
     }
 
     std::optional<int> StationStep(StationManager& station) {
+        playedStation_ = true;
+        if (AdShowing()) {  // an interstitial covers the station and takes every press until it goes
+            step_ = "waiting for the ad to close";
+            progressAt_ = world_.Time().realtime;
+            return std::nullopt;
+        }
+        if (celebrating_) {  // the completion sequence is running: a picture of it, then let the scene go
+            celebrating_ = false;
+            Picture(scene_ + "_celebration");
+            waitUntil_ = world_.Time().realtime + 5;
+            return std::nullopt;
+        }
         const engine::TypeInfo* type = engine::FindTypeOf(station);
         const StationStrategy* strategy = type ? FindStationStrategy(type->name) : nullptr;
         if (!strategy) {
@@ -289,7 +313,8 @@ private:
                     Tap(next, "press the next button");
                     pressPicture_ = !pressedShown_;
                     pressedShown_ = true;
-                    waitUntil_ = world_.Time().realtime + 6;
+                    waitUntil_ = world_.Time().realtime + 1.5;
+                    celebrating_ = true;
                     stillFrames_ = 0;
                     return std::nullopt;
                 }
@@ -376,6 +401,8 @@ private:
     bool unlockShown_ = false;
     double burstSeenAt_ = -1;
     bool shotThisScene_ = false;
+    bool playedStation_ = false;
+    bool celebrating_ = false;  // the next button was pressed: one picture of the celebration
     int shots_ = 0;
     float lastNextY_ = 1e9f;
     int stillFrames_ = 0;

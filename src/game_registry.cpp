@@ -18,6 +18,7 @@
 #include "services/station.h"
 #include "sneaker/animation_handler.h"
 #include "sneaker/attach_sole.h"
+#include "sneaker/jogger_decoration_manager.h"
 #include "sneaker/jogger_manager.h"
 #include "sneaker/jogger_mini_game_manager.h"
 #include "sneaker/jogger_uper_joint_manager.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
     RegisterJoggerUperJointManager();
     RegisterAttachSole();
     RegisterJoggerMiniGameManager();
+    RegisterJoggerDecorationManager();
     // Heel line.
     RegisterHeelMiniGameManager();
     // Ads and rewards.

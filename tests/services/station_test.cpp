@@ -311,3 +311,33 @@ TEST_F(Station, ChildrenCollidersAndOneShotEffectsAreReachedSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+// SlideLocalY moves what "local Y" means for each kind of object: a UI element's anchored Y, any
+// other object's local position (relative to its parent, which stays put).
+TEST(StationSteps, SlideLocalYMovesAUiElementsAnchoredYAndAnObjectsLocalY) {
+    TestWorld w;
+    engine::ObjectHandle parent = w->CreateObject("Parent");
+    parent->SetPosition({0, 10, 0});
+    engine::ObjectHandle object = w->CreateObject("Object", parent);
+    engine::ObjectHandle canvas = w->CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::ObjectHandle element = w->CreateObject("Element", canvas);
+    auto rect = element->AddComponent<engine::RectTransform>();
+    rect->anchoredPosition = {5, -100};
+
+    game::SlideLocalY(object, 4, 1.0f);
+    game::SlideLocalY(element, 100, 1.0f);
+    w.Frames(30);
+    EXPECT_NEAR(object->LocalPosition().y, 2, 1e-3) << "linear";
+    EXPECT_NEAR(rect->anchoredPosition.y, 0, 1e-2) << "linear";
+    w.Frames(30);
+    EXPECT_FLOAT_EQ(object->LocalPosition().y, 4);
+    EXPECT_FLOAT_EQ(object->Position().y, 14);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 100);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 5);
+    EXPECT_FLOAT_EQ(element->LocalPosition().y, 0) << "a UI element's own position is not the UI's";
+}
+
+}  // namespace
