@@ -12,6 +12,7 @@
 #include "flow/reveal_burst.h"
 #include "flow/screen_fader.h"
 #include "heel/heel_mini_game_manager.h"
+#include "heel/heel_sole_manager.h"
 #include "platform/engine_types.h"
 #include "services/drag.h"
 #include "services/sounds.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     RegisterAttachSole();
     RegisterJoggerMiniGameManager();
     // Heel line.
+    RegisterHeelSoleManager();
     RegisterHeelMiniGameManager();
     // Ads and rewards.
     RegisterMobAdsNetwork();

@@ -2,6 +2,7 @@
 #include "services/trace_and_cut.h"
 
 #include "platform/physics2d.h"
+#include "platform/render.h"
 #include "services/sounds.h"
 #include "services/station.h"
 
@@ -69,6 +70,37 @@ void TraceAndCutTick(engine::World& world, const TraceAndCutFrame& frame) {
     if (input.PointerPressedThisFrame()) Press(world, frame);
     if (input.PointerHeld() && (frame.tracing || frame.cutting)) Hold(world, frame);
     if (input.PointerReleasedThisFrame() && (frame.tracing || frame.cutting)) Release(frame);
+}
+
+namespace {
+constexpr float kOffScreenX = 12.0f;  // where the items leave to
+constexpr float kSheetAwayX = 17.0f;  // where the outer sheet leaves to
+constexpr float kLowY = -2.7f;        // the cut piece drops to here; the next button rises to here
+}  // namespace
+
+void DrawWhole(const std::vector<engine::ObjectHandle>& traces) {
+    for (const engine::ObjectHandle& trace : traces) {
+        const engine::SceneObject* o = trace.Get();
+        if (!o) continue;
+        if (auto sprite = o->GetComponent<engine::SpriteRenderer>()) sprite->maskInteraction = engine::MaskInteraction::None;
+    }
+}
+
+engine::Sequence TraceAndCutStation::HandOver(CutHandOver plan) {
+    co_await SlideX(plan.tracedItem, kOffScreenX, 2.0f);
+    co_await SlideX(plan.cutItem, plan.workX, 1.5f);
+    PlayFrozen(plan.animator, plan.firstCutState);
+    SetAllActive(plan.cuttingItems, true);
+    SetAllActive(plan.itemToHid, false);
+    DrawWhole(plan.traces);
+    ShowIndicatorAbove(plan.cutItem, plan.workX);
+}
+
+engine::Sequence TraceAndCutStation::Exit(engine::ObjectHandle cutItem, engine::ObjectHandle outerSheet) {
+    co_await SlideY(cutItem, kLowY, 2.0f);
+    co_await SlideX(cutItem, kOffScreenX, 2.0f);
+    co_await SlideX(outerSheet, kSheetAwayX, 2.0f);
+    SlideY(Nextbtn, kLowY, 1.0f);
 }
 
 }  // namespace game

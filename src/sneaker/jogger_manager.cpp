@@ -3,16 +3,12 @@
 #include "sneaker/jogger_manager.h"
 
 #include "platform/reflection.h"
-#include "platform/render.h"
 #include "services/trace_and_cut.h"
 
 namespace game {
 
 namespace {
-constexpr float kWorkX = 2.5f;        // where the items and the hint stand while worked on
-constexpr float kOffScreenX = 12.0f;  // where the items leave to
-constexpr float kSheetAwayX = 17.0f;  // where the outer sheet leaves to
-constexpr float kLowY = -2.7f;        // the cut piece drops to here; the next button rises to here
+constexpr float kWorkX = 2.5f;  // where the items and the hint stand while worked on
 }  // namespace
 
 void JoggerManager::Awake() {
@@ -52,7 +48,9 @@ void JoggerManager::AnimationComplete() {
             PlayPraiseCheer();
             PlayFrozen(Player(), "Empty");
             StopEffect(kTracingLoopEffect);
-            StartSequence(HandOver());
+            // The outlines are drawn whole from then on, whatever masks are left on them.
+            StartSequence(HandOver(CutHandOver{At(Items, 0), At(Items, 1), kWorkX, Player(), "CuttingAnimation2", CuttingItems,
+                                               ItemToHid, {At(Traces, 0), At(Traces, 1)}}));
             break;
         case 2:  // the first cut is done: the second waits
             PlayFrozen(Player(), "CuttingAnimation");
@@ -63,35 +61,11 @@ void JoggerManager::AnimationComplete() {
             PlayFrozen(Player(), "Empty");
             StopEffect(kCuttingLoopEffect);
             PlayPraiseCheer();
-            StartSequence(Exit());
+            StartSequence(Exit(At(Items, 1), OuterSheet));
             break;
         default:  // nothing is left to move on to
             break;
     }
-}
-
-// The traced item leaves, the item to cut comes in, then the first cut waits.
-engine::Sequence JoggerManager::HandOver() {
-    co_await SlideX(At(Items, 0), kOffScreenX, 2.0f);
-    co_await SlideX(At(Items, 1), kWorkX, 1.5f);
-    PlayFrozen(Player(), "CuttingAnimation2");
-    SetAllActive(CuttingItems, true);
-    SetAllActive(ItemToHid, false);
-    // From now on the outlines are drawn whole, whatever masks are left on them.
-    for (size_t i = 0; i < 2; ++i) {
-        const engine::SceneObject* trace = At(Traces, i).Get();
-        if (!trace) continue;
-        if (auto sprite = trace->GetComponent<engine::SpriteRenderer>()) sprite->maskInteraction = engine::MaskInteraction::None;
-    }
-    ShowIndicatorAbove(At(Items, 1), kWorkX);
-}
-
-// The cut piece drops and leaves, the outer sheet leaves, then the next button rises.
-engine::Sequence JoggerManager::Exit() {
-    co_await SlideY(At(Items, 1), kLowY, 2.0f);
-    co_await SlideX(At(Items, 1), kOffScreenX, 2.0f);
-    co_await SlideX(OuterSheet, kSheetAwayX, 2.0f);
-    SlideY(Nextbtn, kLowY, 1.0f);
 }
 
 void RegisterJoggerManager() {

@@ -5,19 +5,19 @@
 //
 // Each working clip ends with an event that reaches AnimationComplete through AnimationHandler;
 // the step counter `Mask` says which clip ended. The intro, the hand-over and the exit are
-// sequences that await their tweens one after another. Depends on the station frame (StationManager),
-// the trace-and-cut tick, tweens, the Animator and the sound manager. Nothing depends on the
+// sequences that await their tweens one after another. Depends on the trace-and-cut station frame
+// (TraceAndCutStation: the tick, the hand-over and exit chains), tweens, the Animator and the sound manager. Nothing depends on the
 // scene's name: the scene data alone makes the sole and the mid-sole differ.
 #pragma once
 
 #include <vector>
 
 #include "platform/animation.h"
-#include "services/station.h"
+#include "services/trace_and_cut.h"
 
 namespace game {
 
-class JoggerManager : public StationManager {
+class JoggerManager : public TraceAndCutStation {
 public:
     static inline engine::Ref<JoggerManager> Instance;
 
@@ -32,7 +32,7 @@ public:
     engine::ObjectHandle AnimatorObject;             // the Animator and the AnimationHandler
     engine::ObjectHandle OuterSheet;                 // leaves the screen at the end
 
-    JoggerManager() : StationManager(StationStyle{}) {}
+    JoggerManager() : TraceAndCutStation(StationStyle{}) {}
 
     void Awake() override;
     void Start() override;
@@ -51,8 +51,6 @@ public:
 private:
     engine::Ref<engine::Animator> Player() const { return AnimatorOn(AnimatorObject); }
     engine::Sequence Intro();
-    engine::Sequence HandOver();
-    engine::Sequence Exit();
 
     int maskindex = 0;
     int Mask = 0;

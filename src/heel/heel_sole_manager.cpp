@@ -1,0 +1,68 @@
+// The heel sole station's steps; see heel_sole_manager.h. Every tween here is linear and each
+// chain's tweens start one after another from the completion of the one before.
+#include "heel/heel_sole_manager.h"
+
+#include <algorithm>
+
+#include "platform/reflection.h"
+
+namespace game {
+
+namespace {
+constexpr float kWorkX = 2.5f;  // where the items and the hint stand while worked on
+}  // namespace
+
+void HeelSoleManager::Awake() {
+    StationManager::Awake();
+    RegisterInstance(Instance);
+}
+
+void HeelSoleManager::Start() {
+    // The scene lists the masks last to erase first; from here on the list is in drawing order.
+    std::reverse(PencilMasks.begin(), PencilMasks.end());
+    StartSequence(Intro());
+}
+
+// The item to trace slides in and the outline waits.
+engine::Sequence HeelSoleManager::Intro() {
+    co_await SlideX(At(Items, 0), kWorkX, 2.0f);
+    PlayFrozen(Player(), "HeelTracing");
+    ShowIndicatorAbove(At(Items, 0), kWorkX);
+}
+
+void HeelSoleManager::Update() {
+    TraceAndCutTick(GetWorld(), TraceAndCutFrame{PencilMasks, PencilTip, Player(), Indicator, maskindex, MaskActive, Cutting});
+}
+
+void HeelSoleManager::TraceComplete() {
+    MaskActive = false;
+    PlayFrozen(Player(), "Empty");
+    StopEffect(kTracingLoopEffect);
+    StartSequence(HandOver(CutHandOver{At(Items, 0), At(Items, 1), kWorkX, Player(), "HeelCutting", CuttingItems, ItemToHid, {Trace}}));
+}
+
+void HeelSoleManager::CuttingComplete() {
+    Cutting = false;
+    PlayFrozen(Player(), "Empty");
+    StopEffect(kCuttingLoopEffect);
+    // The piece's own animation stops for good, so that nothing but the exit tweens moves it.
+    if (auto own = AnimatorOn(At(Items, 1))) GetWorld().Destroy(own.Handle());
+    StartSequence(Exit(At(Items, 1), OuterSheet));
+}
+
+void RegisterHeelSoleManager() {
+    engine::TypeRegistry::Global()
+        .Add<HeelSoleManager>("HeelSoleManager")
+        .Inherits<StationManager>()
+        .Field("Items", &HeelSoleManager::Items)
+        .Field("PencilMasks", &HeelSoleManager::PencilMasks)
+        .Field("CuttingItems", &HeelSoleManager::CuttingItems)
+        .Field("ItemToHid", &HeelSoleManager::ItemToHid)
+        .Field("PencilTip", &HeelSoleManager::PencilTip)
+        .Field("OuterSheet", &HeelSoleManager::OuterSheet)
+        .Field("Trace", &HeelSoleManager::Trace)
+        .Operation("TraceComplete", &HeelSoleManager::TraceComplete)
+        .Operation("CuttingComplete", &HeelSoleManager::CuttingComplete);
+}
+
+}  // namespace game
