@@ -20,7 +20,9 @@ using engine::ObjectHandle;
 using engine::Ref;
 using engine::Vec3;
 using game::HeelSoleManager;
+using station_testing::ExpectNear;
 using station_testing::kCuttingLoop;
+using station_testing::MakeAt;
 using station_testing::kTracingLoop;
 using testing_support::TestWorld;
 
@@ -44,15 +46,8 @@ std::string WorkingClip(const char* operation) {
       "events": [{"time": 0.5, "operation": ")") + operation + R"("}]})";
 }
 
-ObjectHandle Make(engine::World& world, const std::string& name, Vec3 at, bool active = true) {
-    ObjectHandle o = world.CreateObject(name);
-    o->SetPosition(at);
-    o->SetActive(active);
-    return o;
-}
-
 ObjectHandle Collider(engine::World& world, const std::string& name, const std::string& tag, Vec3 at, float size = 1.0f, bool enabled = true) {
-    ObjectHandle o = Make(world, name, at);
+    ObjectHandle o = MakeAt(world, name, at);
     o->SetTag(tag);
     auto box = o->AddComponent<engine::BoxCollider2D>();
     box->size = {size, size};
@@ -63,16 +58,16 @@ ObjectHandle Collider(engine::World& world, const std::string& name, const std::
 struct Station {
     Station() : sound(*w) {
         game::RegisterGameTypes();
-        traceItem = Make(*w, "TraceItem", {14, kTraceY, 0});
-        cutItem = Make(*w, "CutItem", {14, kCutY, 0});
+        traceItem = MakeAt(*w, "TraceItem", {14, kTraceY, 0});
+        cutItem = MakeAt(*w, "CutItem", {14, kCutY, 0});
         glint = w->CreateObject("Glint", cutItem);
-        outerSheet = Make(*w, "OuterSheet", {2.5f, kCutY, 0});
-        nextbtn = Make(*w, "Nextbtn", {3, kNextParkedY, 0});
-        indicator = Make(*w, "Indicator", {0, 0, 0}, false);
-        trace = Make(*w, "Trace", {2.5f, kTraceY, 0});
+        outerSheet = MakeAt(*w, "OuterSheet", {2.5f, kCutY, 0});
+        nextbtn = MakeAt(*w, "Nextbtn", {3, kNextParkedY, 0});
+        indicator = MakeAt(*w, "Indicator", {0, 0, 0}, false);
+        trace = MakeAt(*w, "Trace", {2.5f, kTraceY, 0});
         trace->AddComponent<engine::SpriteRenderer>()->maskInteraction = MaskInteraction::VisibleOutside;
-        cuttingItem = Make(*w, "CutStartBadge", {0, 0, 0}, false);
-        hiddenItem = Make(*w, "Pencil", {0, 0, 0});
+        cuttingItem = MakeAt(*w, "CutStartBadge", {0, 0, 0}, false);
+        hiddenItem = MakeAt(*w, "Pencil", {0, 0, 0});
         player = Collider(*w, "TraceStart", "Player", kPlayerAt);
         finish = Collider(*w, "CutStart", "Finish", kFinishAt);
         untagged = Collider(*w, "Ruler", "Untagged", kUntaggedAt);
@@ -90,7 +85,7 @@ struct Station {
         maskB = Collider(*w, "B", "Untagged", kToolsAt + Vec3{0.5f, 0, 0}, 0.2f, false);
         maskA = Collider(*w, "A", "Untagged", kToolsAt + Vec3{0.9f, 0, 0}, 0.2f, false);
 
-        ObjectHandle managerObject = Make(*w, "HeelSoleManager", kToolsAt);
+        ObjectHandle managerObject = MakeAt(*w, "HeelSoleManager", kToolsAt);
         tip = w->CreateObject("Tip", managerObject);
         tip->AddComponent<engine::BoxCollider2D>()->size = {0.1f, 0.1f};
         manager = managerObject->AddComponent<HeelSoleManager>();
@@ -104,7 +99,7 @@ struct Station {
         manager->Indicator = indicator;
         manager->Nextbtn = nextbtn;
         auto level = managerObject->AddComponent<engine::ParticleEffect>();
-        level->sprites = {engine::SpriteCache::Global().Load("art/confetti_red.svg")};
+        level->sprites = {w->GetAssets().Sprite("art/confetti_red.svg")};
         manager->Level = level;
 
         animator = managerObject->AddComponent<engine::Animator>();
@@ -116,14 +111,8 @@ struct Station {
 
     // The intro tween takes 2 s from the first frame.
     void PlayIntro() { w.Frames(kFramesPerSecond * 2); }
-    void Press(Vec3 at) {
-        station_testing::PressAt(*w, at);
-        w.Frames(1);
-    }
-    void Release() {
-        station_testing::ReleaseAt(*w, {0, 0, 0});
-        w.Frames(1);
-    }
+    void Press(Vec3 at) { station_testing::PressFrame(w, at); }
+    void Release() { station_testing::ReleaseFrame(w); }
     // Traced and handed over: the cut item is in and the cut waits.
     void TraceAndHandOver() {
         PlayIntro();
@@ -149,12 +138,6 @@ struct Station {
     Ref<HeelSoleManager> manager;
 };
 
-void ExpectAt(Vec3 actual, Vec3 expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
-}
-
 TEST(HeelSoleManager, TheIntroTurnsTheMaskListRoundSlidesTheItemInAndLeavesTheOutlineWaitingWithoutACheer) {
     Station s;
     EXPECT_EQ(HeelSoleManager::Instance, s.manager);
@@ -171,7 +154,7 @@ TEST(HeelSoleManager, TheIntroTurnsTheMaskListRoundSlidesTheItemInAndLeavesTheOu
     EXPECT_EQ(s.animator->CurrentState(), "HeelTracing");
     EXPECT_FALSE(s.animator->Enabled()) << "the clip waits at its first frame";
     ASSERT_TRUE(s.indicator->ActiveSelf());
-    ExpectAt(s.At(s.indicator), {2.5f, kTraceY + 1.5f, 0}, "hint above the item to trace");
+    ExpectNear(s.At(s.indicator), {2.5f, kTraceY + 1.5f, 0}, "hint above the item to trace");
 }
 
 TEST(HeelSoleManager, HoldingThroughTheTracingClipErasesEveryMaskThenTheHandOverBringsTheCutWithoutACheer) {
@@ -209,7 +192,7 @@ TEST(HeelSoleManager, HoldingThroughTheTracingClipErasesEveryMaskThenTheHandOver
     EXPECT_FALSE(s.hiddenItem->ActiveSelf());
     EXPECT_EQ(s.trace->GetComponent<engine::SpriteRenderer>()->maskInteraction, MaskInteraction::None);
     ASSERT_TRUE(s.indicator->ActiveSelf());
-    ExpectAt(s.At(s.indicator), {2.5f, kCutY + 1.5f, 0}, "hint above the item to cut");
+    ExpectNear(s.At(s.indicator), {2.5f, kCutY + 1.5f, 0}, "hint above the item to cut");
 }
 
 TEST(HeelSoleManager, TheCutEndsTheItemsOwnAnimationAndTheExitChainRaisesTheNextButtonWhoseSequenceHasNoCheer) {
@@ -248,11 +231,11 @@ TEST(HeelSoleManager, TheCutEndsTheItemsOwnAnimationAndTheExitChainRaisesTheNext
         s.w.Frames(target - frames);
         frames = target;
         SCOPED_TRACE("after " + std::to_string(c.after) + " s");
-        ExpectAt(s.At(s.cutItem), c.cutItem, "cut item");
-        ExpectAt(s.At(s.outerSheet), c.outerSheet, "outer sheet");
-        ExpectAt(s.At(s.nextbtn), c.nextbtn, "next button");
+        ExpectNear(s.At(s.cutItem), c.cutItem, "cut item");
+        ExpectNear(s.At(s.outerSheet), c.outerSheet, "outer sheet");
+        ExpectNear(s.At(s.nextbtn), c.nextbtn, "next button");
     }
-    ExpectAt(s.glint->LocalPosition(), glintStill, "the glint no longer moves");
+    ExpectNear(s.glint->LocalPosition(), glintStill, "the glint no longer moves");
 
     // The next button: the particles and the success sound together, and still no cheer.
     s.manager->Nextlevel();
@@ -339,7 +322,7 @@ TEST(HeelSoleManager, ReleasingDuringTracingFreezesThePencilAndHoldingAgainRunsO
     EXPECT_FALSE(s.animator->Enabled());
     EXPECT_FALSE(s.sound.effects->IsPlaying());
     s.w.Frames(30);
-    ExpectAt(s.At(s.tip), tipStill, "the pencil stays where it stopped");
+    ExpectNear(s.At(s.tip), tipStill, "the pencil stays where it stopped");
     station_testing::PressAt(*s.w, kNothingAt);  // holding again anywhere
     s.w.Frames(1);
     EXPECT_NEAR(s.animator->StateTime(), frozenAt + static_cast<float>(engine::TimeState::kFixedStep), 1e-4);
