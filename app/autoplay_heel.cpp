@@ -30,6 +30,7 @@ StationStrategy HoldWithPictures() {
 }
 
 const bool kHeelSoleManager = RegisterStationStrategy("HeelSoleManager", HoldWithPictures());
+const bool kHeelVamp = RegisterStationStrategy("HeelVamp", HoldWithPictures());
 
 }  // namespace
 }  // namespace game

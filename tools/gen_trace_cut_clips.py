@@ -55,11 +55,23 @@ def one_outline_passes(prefix):
     ]
 
 
+# The vamp: three outlines traced one after another (the edge, the throat, the heart), then cut
+# inside out (the throat, the heart, then the edge), every clip end counted by AnimationComplete.
+VAMP_PASSES = [
+    trace("vamp_trace1", "The pencil traces the vamp's edge", "outline", 5.0, 5.25, "AnimationComplete", first=True),
+    trace("vamp_trace2", "The pencil traces the throat", "outline2", 2.2, 2.45, "AnimationComplete"),
+    trace("vamp_trace3", "The pencil traces the heart", "outline3", 1.5, 2.3, "AnimationComplete", lift_from=1.75),
+    cut("vamp_cut1", "The scissors cut the throat out", "outline2", 2.0, 2.2, "AnimationComplete", first=True),
+    cut("vamp_cut2", "The scissors cut the heart out", "outline3", 1.4, 1.6, "AnimationComplete"),
+    cut("vamp_cut3", "The scissors cut along the vamp's edge", "outline", 4.2, 5.0, "AnimationComplete", lift_from=4.45),
+]
+
 STATIONS = [
     ("jogger", "art/outline_sneaker_sole.svg", two_outline_passes("sole", "AnimationEnd")),
     ("jogger", "art/outline_sneaker_midsole.svg", two_outline_passes("midsole", "AnimationEnd")),
     ("heel_sole", "art/outline_heel_sole.svg", one_outline_passes("sole")),
     ("heel_sole", "art/outline_heel_midsole.svg", one_outline_passes("midsole")),
+    ("heel_vamp", "art/outline_heel_vamp.svg", VAMP_PASSES),
 ]
 
 

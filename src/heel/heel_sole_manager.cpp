@@ -31,14 +31,14 @@ engine::Sequence HeelSoleManager::Intro() {
 }
 
 void HeelSoleManager::Update() {
-    TraceAndCutTick(GetWorld(), TraceAndCutFrame{PencilMasks, PencilTip, Player(), Indicator, maskindex, MaskActive, Cutting});
+    Tick(PencilMasks, Player());
 }
 
 void HeelSoleManager::TraceComplete() {
     MaskActive = false;
     PlayFrozen(Player(), "Empty");
     StopEffect(kTracingLoopEffect);
-    StartSequence(HandOver(CutHandOver{At(Items, 0), At(Items, 1), kWorkX, Player(), "HeelCutting", CuttingItems, ItemToHid, {Trace}}));
+    StartSequence(HandOver(kWorkX, Player(), "HeelCutting", {Trace}));
 }
 
 void HeelSoleManager::CuttingComplete() {
@@ -47,19 +47,14 @@ void HeelSoleManager::CuttingComplete() {
     StopEffect(kCuttingLoopEffect);
     // The piece's own animation stops for good, so that nothing but the exit tweens moves it.
     if (auto own = AnimatorOn(At(Items, 1))) GetWorld().Destroy(own.Handle());
-    StartSequence(Exit(At(Items, 1), OuterSheet));
+    StartSequence(Exit());
 }
 
 void RegisterHeelSoleManager() {
     engine::TypeRegistry::Global()
         .Add<HeelSoleManager>("HeelSoleManager")
-        .Inherits<StationManager>()
-        .Field("Items", &HeelSoleManager::Items)
+        .Inherits<TraceAndCutStation>()
         .Field("PencilMasks", &HeelSoleManager::PencilMasks)
-        .Field("CuttingItems", &HeelSoleManager::CuttingItems)
-        .Field("ItemToHid", &HeelSoleManager::ItemToHid)
-        .Field("PencilTip", &HeelSoleManager::PencilTip)
-        .Field("OuterSheet", &HeelSoleManager::OuterSheet)
         .Field("Trace", &HeelSoleManager::Trace)
         .Operation("TraceComplete", &HeelSoleManager::TraceComplete)
         .Operation("CuttingComplete", &HeelSoleManager::CuttingComplete);

@@ -23,13 +23,9 @@ class HeelSoleManager : public TraceAndCutStation {
 public:
     static inline engine::Ref<HeelSoleManager> Instance;
 
-    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager).
-    std::vector<engine::ObjectHandle> Items;         // [0] traced on, [1] cut (with an Animator of its own)
+    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager;
+    // Items, CuttingItems, ItemToHid, PencilTip and OuterSheet from TraceAndCutStation).
     std::vector<engine::ObjectHandle> PencilMasks;   // along the outline, last to erase first
-    std::vector<engine::ObjectHandle> CuttingItems;  // shown when cutting begins
-    std::vector<engine::ObjectHandle> ItemToHid;     // hidden when cutting begins
-    engine::ObjectHandle PencilTip;                  // carries the tip's 2D collider
-    engine::ObjectHandle OuterSheet;                 // leaves the screen at the end
     engine::ObjectHandle Trace;                      // the drawn outline, with a sprite
 
     // No cheer; particles and success sound together, then 2 s.
@@ -44,18 +40,9 @@ public:
     // Ends the cutting step; bound to the event at the end of "HeelCutting".
     void CuttingComplete();
 
-    // Read-only views of the run-time state, for tests and tools.
-    int MaskIndex() const { return maskindex; }
-    bool TracingActive() const { return MaskActive; }
-    bool CuttingActive() const { return Cutting; }
-
 private:
     engine::Ref<engine::Animator> Player() const { return GetComponent<engine::Animator>(); }
     engine::Sequence Intro();
-
-    int maskindex = 0;
-    bool MaskActive = false;
-    bool Cutting = false;
 };
 
 // Registers "HeelSoleManager" with the reflection registry (the station frame's fields included).

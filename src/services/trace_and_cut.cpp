@@ -2,6 +2,7 @@
 #include "services/trace_and_cut.h"
 
 #include "platform/physics2d.h"
+#include "platform/reflection.h"
 #include "platform/render.h"
 #include "services/sounds.h"
 #include "services/station.h"
@@ -86,21 +87,34 @@ void DrawWhole(const std::vector<engine::ObjectHandle>& traces) {
     }
 }
 
-engine::Sequence TraceAndCutStation::HandOver(CutHandOver plan) {
-    co_await SlideX(plan.tracedItem, kOffScreenX, 2.0f);
-    co_await SlideX(plan.cutItem, plan.workX, 1.5f);
-    PlayFrozen(plan.animator, plan.firstCutState);
-    SetAllActive(plan.cuttingItems, true);
-    SetAllActive(plan.itemToHid, false);
-    DrawWhole(plan.traces);
-    ShowIndicatorAbove(plan.cutItem, plan.workX);
+engine::Sequence TraceAndCutStation::HandOver(float workX, engine::Ref<engine::Animator> player, std::string firstCut,
+                                              std::vector<engine::ObjectHandle> traces) {
+    co_await SlideX(At(Items, 0), kOffScreenX, 2.0f);
+    co_await SlideX(At(Items, 1), workX, 1.5f);
+    PlayFrozen(player, firstCut);
+    SetAllActive(CuttingItems, true);
+    SetAllActive(ItemToHid, false);
+    DrawWhole(traces);
+    ShowIndicatorAbove(At(Items, 1), workX);
 }
 
-engine::Sequence TraceAndCutStation::Exit(engine::ObjectHandle cutItem, engine::ObjectHandle outerSheet) {
+engine::Sequence TraceAndCutStation::Exit() {
+    const engine::ObjectHandle cutItem = At(Items, 1);
     co_await SlideY(cutItem, kLowY, 2.0f);
     co_await SlideX(cutItem, kOffScreenX, 2.0f);
-    co_await SlideX(outerSheet, kSheetAwayX, 2.0f);
+    co_await SlideX(OuterSheet, kSheetAwayX, 2.0f);
     SlideY(Nextbtn, kLowY, 1.0f);
+}
+
+void RegisterTraceAndCutStation() {
+    engine::TypeRegistry::Global()
+        .Add<TraceAndCutStation>("TraceAndCutStation")
+        .Inherits<StationManager>()
+        .Field("Items", &TraceAndCutStation::Items)
+        .Field("CuttingItems", &TraceAndCutStation::CuttingItems)
+        .Field("ItemToHid", &TraceAndCutStation::ItemToHid)
+        .Field("PencilTip", &TraceAndCutStation::PencilTip)
+        .Field("OuterSheet", &TraceAndCutStation::OuterSheet);
 }
 
 }  // namespace game

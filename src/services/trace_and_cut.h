@@ -52,33 +52,51 @@ void TraceAndCutTick(engine::World& world, const TraceAndCutFrame& frame);
 // The single erasing step: true when the mask at `maskindex` was erased this call.
 bool EraseCurrentMask(engine::World& world, const TraceAndCutFrame& frame);
 
-// What the hand-over works on, from the station's own fields.
-struct CutHandOver {
-    engine::ObjectHandle tracedItem;                 // Items[0]: leaves to X 12
-    engine::ObjectHandle cutItem;                    // Items[1]: comes in to workX
-    float workX = 2.5f;                              // where the item and the hint stand
-    engine::Ref<engine::Animator> animator;          // the station's clips
-    std::string firstCutState;                       // played and frozen when the item is in
-    std::vector<engine::ObjectHandle> cuttingItems;  // shown, in list order
-    std::vector<engine::ObjectHandle> itemToHid;     // hidden, in list order
-    std::vector<engine::ObjectHandle> traces;        // drawn whole from then on
-};
-
+// The station frame of the trace-and-cut stations. The fields that all three name alike live
+// here and are registered once (RegisterTraceAndCutStation); a station registers its own fields
+// after Inherits<TraceAndCutStation>().
 class TraceAndCutStation : public StationManager {
 public:
     using StationManager::StationManager;
 
+    // Scene fields that every trace-and-cut station has.
+    std::vector<engine::ObjectHandle> Items;         // [0] traced on, [1] cut
+    std::vector<engine::ObjectHandle> CuttingItems;  // shown when cutting begins
+    std::vector<engine::ObjectHandle> ItemToHid;     // hidden when cutting begins
+    engine::ObjectHandle PencilTip;                  // carries the tip's 2D collider
+    engine::ObjectHandle OuterSheet;                 // leaves the screen at the end
+
+    // Read-only views of the run-time state, for tests and tools.
+    int MaskIndex() const { return maskindex; }
+    bool TracingActive() const { return MaskActive; }
+    bool CuttingActive() const { return Cutting; }
+
 protected:
-    // The traced item leaves (X 12, 2 s), then the item to cut comes in (workX, 1.5 s), both
-    // linear; then the first cut waits frozen, the cutting items are shown, the tracing items
-    // hidden, the traced outlines drawn whole (no mask clips them) and the hint shown above the
-    // item to cut.
-    engine::Sequence HandOver(CutHandOver plan);
-    // The cut piece drops to Y -2.7 (2 s) and leaves to X 12 (2 s), the outer sheet leaves to
-    // X 17 (2 s), then the next button rises to Y -2.7 (1 s), all linear, one after another.
-    // Nothing follows: the station waits for the next button.
-    engine::Sequence Exit(engine::ObjectHandle cutItem, engine::ObjectHandle outerSheet);
+    // One frame of the trace-and-cut tick on this station's state, with its current mask list
+    // and its animation player; the hint is the station's Indicator.
+    void Tick(const std::vector<engine::ObjectHandle>& masks, engine::Ref<engine::Animator> player) {
+        TraceAndCutTick(GetWorld(), TraceAndCutFrame{masks, PencilTip, std::move(player), Indicator, maskindex, MaskActive, Cutting});
+    }
+
+    // Items[0] leaves (X 12, 2 s), then Items[1] comes in (workX, 1.5 s), both linear; then
+    // `firstCut` waits frozen on `player`, CuttingItems are shown and ItemToHid hidden (in list
+    // order), `traces` are drawn whole (no mask clips them) and the hint is shown above Items[1].
+    engine::Sequence HandOver(float workX, engine::Ref<engine::Animator> player, std::string firstCut,
+                              std::vector<engine::ObjectHandle> traces);
+    // Items[1] drops to Y -2.7 (2 s) and leaves to X 12 (2 s), OuterSheet leaves to X 17 (2 s),
+    // then the next button rises to Y -2.7 (1 s), all linear, one after another. Nothing follows:
+    // the station waits for the next button.
+    engine::Sequence Exit();
+
+    // The run-time state that every trace-and-cut station keeps, by the names the stations give it.
+    int maskindex = 0;        // index in the current mask list of the next mask to erase
+    bool MaskActive = false;  // tracing is active
+    bool Cutting = false;     // cutting is active
 };
+
+// Registers the shared fields under "TraceAndCutStation" (a base, not placed in scenes), after
+// RegisterStationManager().
+void RegisterTraceAndCutStation();
 
 // Every sprite of `traces` drawn whole, no longer clipped by any sprite mask.
 void DrawWhole(const std::vector<engine::ObjectHandle>& traces);

@@ -30,7 +30,7 @@ engine::Sequence JoggerManager::Intro() {
 }
 
 void JoggerManager::Update() {
-    TraceAndCutTick(GetWorld(), TraceAndCutFrame{Masks, PencilTip, Player(), Indicator, maskindex, MaskActive, Cutting});
+    Tick(Masks, Player());
 }
 
 void JoggerManager::AnimationComplete() {
@@ -49,8 +49,7 @@ void JoggerManager::AnimationComplete() {
             PlayFrozen(Player(), "Empty");
             StopEffect(kTracingLoopEffect);
             // The outlines are drawn whole from then on, whatever masks are left on them.
-            StartSequence(HandOver(CutHandOver{At(Items, 0), At(Items, 1), kWorkX, Player(), "CuttingAnimation2", CuttingItems,
-                                               ItemToHid, {At(Traces, 0), At(Traces, 1)}}));
+            StartSequence(HandOver(kWorkX, Player(), "CuttingAnimation2", {At(Traces, 0), At(Traces, 1)}));
             break;
         case 2:  // the first cut is done: the second waits
             PlayFrozen(Player(), "CuttingAnimation");
@@ -61,7 +60,7 @@ void JoggerManager::AnimationComplete() {
             PlayFrozen(Player(), "Empty");
             StopEffect(kCuttingLoopEffect);
             PlayPraiseCheer();
-            StartSequence(Exit(At(Items, 1), OuterSheet));
+            StartSequence(Exit());
             break;
         default:  // nothing is left to move on to
             break;
@@ -71,16 +70,11 @@ void JoggerManager::AnimationComplete() {
 void RegisterJoggerManager() {
     engine::TypeRegistry::Global()
         .Add<JoggerManager>("JoggerManager")
-        .Inherits<StationManager>()
-        .Field("Items", &JoggerManager::Items)
+        .Inherits<TraceAndCutStation>()
         .Field("PencilMasks1", &JoggerManager::PencilMasks1)
         .Field("PencilMasks2", &JoggerManager::PencilMasks2)
-        .Field("CuttingItems", &JoggerManager::CuttingItems)
         .Field("Traces", &JoggerManager::Traces)
-        .Field("ItemToHid", &JoggerManager::ItemToHid)
-        .Field("PencilTip", &JoggerManager::PencilTip)
         .Field("AnimatorObject", &JoggerManager::AnimatorObject)
-        .Field("OuterSheet", &JoggerManager::OuterSheet)
         .Operation("AnimationComplete", &JoggerManager::AnimationComplete);
 }
 

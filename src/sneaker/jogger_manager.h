@@ -21,16 +21,12 @@ class JoggerManager : public TraceAndCutStation {
 public:
     static inline engine::Ref<JoggerManager> Instance;
 
-    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager).
-    std::vector<engine::ObjectHandle> Items;         // [0] traced on, [1] cut
+    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager;
+    // Items, CuttingItems, ItemToHid, PencilTip and OuterSheet from TraceAndCutStation).
     std::vector<engine::ObjectHandle> PencilMasks1;  // along the first outline, drawing order
     std::vector<engine::ObjectHandle> PencilMasks2;  // along the second outline
-    std::vector<engine::ObjectHandle> CuttingItems;  // shown when cutting begins
     std::vector<engine::ObjectHandle> Traces;        // the drawn outlines, each with a sprite
-    std::vector<engine::ObjectHandle> ItemToHid;     // hidden when cutting begins
-    engine::ObjectHandle PencilTip;                  // carries the tip's 2D collider
     engine::ObjectHandle AnimatorObject;             // the Animator and the AnimationHandler
-    engine::ObjectHandle OuterSheet;                 // leaves the screen at the end
 
     JoggerManager() : TraceAndCutStation(StationStyle{}) {}
 
@@ -43,19 +39,13 @@ public:
 
     // Read-only views of the run-time state, for tests and tools.
     int StepCount() const { return Mask; }
-    int MaskIndex() const { return maskindex; }
-    bool TracingActive() const { return MaskActive; }
-    bool CuttingActive() const { return Cutting; }
     const std::vector<engine::ObjectHandle>& CurrentMasks() const { return Masks; }
 
 private:
     engine::Ref<engine::Animator> Player() const { return AnimatorOn(AnimatorObject); }
     engine::Sequence Intro();
 
-    int maskindex = 0;
     int Mask = 0;
-    bool MaskActive = false;
-    bool Cutting = false;
     std::vector<engine::ObjectHandle> Masks;
 };
 

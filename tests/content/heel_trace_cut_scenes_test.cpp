@@ -1,18 +1,22 @@
-// The heel line's trace-and-cut scenes as shipped, played through with the pointer: every mask of
-// the outline is erased when the pointer is held throughout, the piece loses its own animation and
-// leaves, and the next button leads to the loading screen with the scene that follows.
+// The heel line's trace-and-cut scenes as shipped, played through with the pointer: every mask is
+// erased when the pointer is held throughout, the sole's piece loses its own animation and the
+// vamp's scraps go as their cuts end, the piece leaves, and the next button leads to the loading
+// screen with the scene that follows.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "heel/heel_sole_manager.h"
+#include "heel/heel_vamp.h"
 #include "platform/animation.h"
 #include "platform/physics2d.h"
 #include "support/scene_checks.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
+using engine::Ref;
 using game::HeelSoleManager;
+using game::HeelVamp;
 
 namespace {
 
@@ -47,21 +51,19 @@ TEST_P(HeelSoleScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
     EXPECT_FALSE(cutStart->ActiveInHierarchy());
 
     // Press the tracing start and hold through the outline.
-    Press("HeelSoleManager/TraceStart");
-    ASSERT_TRUE(StepUntil([&] { return manager->TracingActive(); }, 1.0));
-    ASSERT_TRUE(StepUntil([&] { return !manager->TracingActive(); }, 10.0)) << "the outline traced";
+    bool began = false;
+    ASSERT_TRUE(HoldUntil("HeelSoleManager/TraceStart", [&] { return (began |= manager->TracingActive()) && !manager->TracingActive(); }, 10.0))
+        << "the outline traced";
     for (size_t i = 0; i < masks.size(); ++i) EXPECT_FALSE(masks[i]) << "mask " << i;
-    Release("HeelSoleManager/TraceStart");
 
     // The hand-over brings the cutting start; press it and hold through the cut.
     ASSERT_TRUE(StepUntil([&] { return cutStart->ActiveInHierarchy(); }, 5.0));
     EXPECT_TRUE(w->Find("Indicator")->ActiveSelf());
     EXPECT_FALSE(w->Find("HeelSoleManager/PencilArm")->ActiveSelf()) << "the pencil is put away for the cut";
     ASSERT_TRUE(w->Find("CutItem")->GetComponent<engine::Animator>());
-    Press("HeelSoleManager/CutStart");
-    ASSERT_TRUE(StepUntil([&] { return manager->CuttingActive(); }, 1.0));
-    ASSERT_TRUE(StepUntil([&] { return !manager->CuttingActive(); }, 10.0)) << "the outline cut";
-    Release("HeelSoleManager/CutStart");
+    began = false;
+    ASSERT_TRUE(HoldUntil("HeelSoleManager/CutStart", [&] { return (began |= manager->CuttingActive()) && !manager->CuttingActive(); }, 10.0))
+        << "the outline cut";
     w.Frames(1);
     EXPECT_FALSE(w->Find("CutItem")->GetComponent<engine::Animator>()) << "the piece's twinkle is over";
 
@@ -76,6 +78,53 @@ TEST_P(HeelSoleScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
 }
 
 TEST_P(HeelSoleScene, IsWiredCompletely) {
+    testing_support::ExpectEveryBindingResolves(*w);
+    testing_support::ExpectEverySpriteExists(*w);
+}
+
+class HeelVampScene : public station_testing::StationScene {
+protected:
+    void SetUp() override { Open("HeelVamp"); }
+    Ref<HeelVamp> Manager() { return w->FindComponent<HeelVamp>(); }
+    bool HasSpriteMask(const std::string& path) { return static_cast<bool>(Find(path)->GetComponent<engine::SpriteMask>()); }
+};
+
+TEST_F(HeelVampScene, OneHoldTracesTheThreeOutlinesOneHoldCutsThemAndTheNextButtonLeadsOn) {
+    auto manager = Manager();
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->Masks.size(), 56u + 23u + 15u) << "the edge's, the throat's and the heart's";
+    const auto masks = manager->Masks;
+    for (size_t i = 0; i < masks.size(); ++i) {
+        EXPECT_EQ(masks[i]->GetComponent<engine::Collider2D>()->Enabled(), i == 0) << "only the first answers at the start, mask " << i;
+    }
+    ASSERT_TRUE(StepUntil([&] { return Active("HeelVamp/TraceStart"); }, 3.0));
+    EXPECT_NEAR(w->Find("Indicator")->Position().x, 5.0f, 1e-4);
+
+    ASSERT_TRUE(HoldUntil("HeelVamp/TraceStart", [&] { return manager->StepCount() == 3; }, 15.0)) << "three outlines in one hold";
+    for (size_t i = 0; i < masks.size(); ++i) EXPECT_FALSE(masks[i]) << "mask " << i;
+
+    ASSERT_TRUE(StepUntil([&] { return Active("HeelVamp/CutStart"); }, 5.0));
+    EXPECT_NEAR(w->Find("CutItem")->Position().x, 5.0f, 1e-4);
+    EXPECT_TRUE(Active("CutItem/Board/ThroatScrap"));
+    EXPECT_FALSE(Active("CutItem/Board/Fills")) << "the fills give way to the scraps";
+    // The first cut takes the throat's scrap away, the second the heart's.
+    ASSERT_TRUE(HoldUntil("HeelVamp/CutStart", [&] { return manager->StepCount() == 4; }, 5.0));
+    w.Frames(1);
+    EXPECT_FALSE(HasSpriteMask("CutItem/Board/ThroatScrap"));
+    EXPECT_TRUE(HasSpriteMask("CutItem/Board/HeartScrap"));
+    ASSERT_TRUE(HoldUntil("HeelVamp/CutStart", [&] { return manager->StepCount() == 6; }, 10.0)) << "the heart and the edge";
+    w.Frames(1);
+    EXPECT_FALSE(HasSpriteMask("CutItem/Board/HeartScrap"));
+
+    ObjectHandle next = w->Find("Nextbtn");
+    ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.7f - 1e-4f; }, 8.0));
+    EXPECT_GE(w->Find("CutItem")->Position().x, 12.0f);
+    ClickWorldButton("Nextbtn");
+    ASSERT_TRUE(StepUntilScene("LoadingScene", 5.0));
+    EXPECT_EQ(NextSceneNumber(), 12);
+}
+
+TEST_F(HeelVampScene, IsWiredCompletely) {
     testing_support::ExpectEveryBindingResolves(*w);
     testing_support::ExpectEverySpriteExists(*w);
 }

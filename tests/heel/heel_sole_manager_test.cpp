@@ -334,12 +334,7 @@ TEST(HeelSoleManager, ReleasingDuringTracingFreezesThePencilAndHoldingAgainRunsO
 TEST(HeelSoleManager, HoldingAndDraggingWhilePausedDuringTheCutRunsThePlayerButNoSoundAndNoClipTime) {
     Station s;
     s.TraceAndHandOver();
-    s.w->SetTimeScale(0);  // the settings panel is open
-    s.Press(kFinishAt);
-    for (int i = 0; i < 20; ++i) {
-        s.w->GetInput().PointerMove(station_testing::ScreenOf(*s.w, kFinishAt + Vec3{0.1f * static_cast<float>(i), 0, 0}));
-        s.w.Frames(1);
-    }
+    station_testing::HoldAndDragPaused(s.w, kFinishAt, 20);
     EXPECT_TRUE(s.manager->CuttingActive());
     EXPECT_TRUE(s.animator->Enabled());
     EXPECT_FALSE(s.indicator->ActiveSelf());

@@ -87,6 +87,17 @@ struct PointerHand {
 inline void PressFrame(testing_support::TestWorld& w, engine::Vec3 point) { PointerHand<testing_support::TestWorld>{w}.Press(point); }
 inline void ReleaseFrame(testing_support::TestWorld& w) { PointerHand<testing_support::TestWorld>{w}.Release(); }
 
+// As with the settings panel open (time scale 0): the pointer goes down at `point` and is dragged
+// a little further right every frame for `frames` frames.
+inline void HoldAndDragPaused(testing_support::TestWorld& w, engine::Vec3 point, int frames) {
+    w->SetTimeScale(0);
+    PressFrame(w, point);
+    for (int i = 1; i <= frames; ++i) {
+        w->GetInput().PointerMove(ScreenOf(*w, point + engine::Vec3{0.1f * static_cast<float>(i), 0, 0}));
+        w.Frames(1);
+    }
+}
+
 // A fixture object at world point `at`, shown or hidden.
 inline engine::ObjectHandle MakeAt(engine::World& world, const std::string& name, engine::Vec3 at, bool active = true) {
     engine::ObjectHandle o = world.CreateObject(name);

@@ -1,5 +1,6 @@
-"""The heel line's trace-and-cut pieces: the pump's outsole with its heel seat and the insole
-board (mid-sole) of its own shape, each with the outline file the game samples. The outline is
+"""The heel line's trace-and-cut pieces: the pump's outsole with its heel seat, the insole board
+(mid-sole) of its own shape and the vamp with its three outlines, each with the outline file the
+game samples. The outline is
 the piece's silhouette, drawn once: its d string is the sprite's edge, the path the masks are laid
 along and the path the pencil and scissors follow (content/art/README.md, Outlines)."""
 from common import *
@@ -93,6 +94,45 @@ def heel_midsole():
     write("heel_midsole.svg", doc(*vb, b))
     outline_file("outline_heel_midsole.svg", vb, outer)
 
+# The vamp laid flat, toe to the right: an almond of rose patent leather with the foot's opening
+# (the throat) toward the back and a heart window at the toe. Three outlines, traced in this
+# order and cut inside out (throat, heart, then the edge).
+VAMP_PTS = [(-220, 0), (-204, -70), (-150, -112), (-60, -126), (40, -118), (130, -92), (196, -50),
+            (228, 0), (196, 50), (130, 92), (40, 118), (-60, 126), (-150, 112), (-204, 70)]
+THROAT_PTS = [(-172, 0), (-152, -46), (-92, -64), (-32, -48), (-10, 0), (-32, 48), (-92, 64), (-152, 46)]
+HEART_PTS = [(116, -14), (136, -36), (160, -26), (160, 0), (116, 42), (72, 0), (72, -26), (96, -36)]
+
+def heel_vamp():
+    outer, throat, heart = closed_d(VAMP_PTS), closed_d(THROAT_PTS), closed_d(HEART_PTS)
+    vb = (-250, -150, 500, 300)
+    holes = f'fill-rule="evenodd"'
+    piece = outer + " " + throat + " " + heart
+    b = P(piece, "#000000", extra=f'{holes} transform="translate(7 10)" opacity="0.10"')
+    b += P(piece, "#000000", extra=f'{holes} transform="translate(4 6)" opacity="0.10"')
+    b += P(piece, C["rose_d"], extra=holes)
+    lit = closed_d(translate(inset_pts(VAMP_PTS, 4, 48), 0, -4))
+    b += P(lit + " " + closed_d(inset_pts(THROAT_PTS, -6, 32)) + " " + closed_d(inset_pts(HEART_PTS, -6, 32)), C["rose"], extra=holes)
+    # patent sheen across the toe and the upper flank
+    b += P("M -120 -96 C -40 -112 60 -108 140 -76", "none", "#FFFFFF", 7, 'opacity="0.35"')
+    b += P("M 150 -60 C 180 -44 200 -24 206 -4", "none", "#FFFFFF", 5, 'opacity="0.3"')
+    # gold piping round the throat and the heart, a gold stitch a little inside the edge
+    for d in (closed_d(inset_pts(THROAT_PTS, -7, 40)), closed_d(inset_pts(HEART_PTS, -7, 40))):
+        b += P(d, "none", C["gold_d"], 6) + P(d, "none", C["gold"], 3.5)
+    stitch = closed_d(inset_pts(VAMP_PTS, 12, 56))
+    b += P(stitch, "none", C["rose_d"], 3, 'stroke-dasharray="9 7"')
+    b += P(piece, "none", OUT, SW_W)
+    write("heel_vamp.svg", doc(*vb, b))
+    # What the two holes show until they are cut out: the same leather, a little larger than the
+    # hole so that its edge tucks under the piece's outline.
+    for name, pts in (("heel_vamp_scrap_throat.svg", THROAT_PTS), ("heel_vamp_scrap_heart.svg", HEART_PTS)):
+        d = closed_d(inset_pts(pts, -8, 40))
+        write(name, doc(*vb, P(d, C["rose"]) + P(closed_d(translate(inset_pts(pts, -2, 40), 0, 3)), C["rose_d"], extra='opacity="0.35"')))
+    # The piece's silhouette without its holes: the outer sheet's cut-out.
+    write("heel_vamp_shape.svg", doc(*vb, P(outer, C["rose"])))
+    outline_file("outline_heel_vamp.svg", vb, outer, throat, heart)
+    for i, d in enumerate((outer, throat, heart), 1):
+        outline_file(f"outline_heel_vamp_{i}.svg", vb, d)
+
 HEEL_CONFETTI = {
     "confetti_rose": (C["rose"], C["rose_d"], "rect"),
     "confetti_gold": (C["gold"], C["gold_d"], "curl"),
@@ -100,4 +140,4 @@ HEEL_CONFETTI = {
 }
 
 if __name__ == "__main__":
-    heel_sole(); heel_midsole(); confetti_pieces(HEEL_CONFETTI)
+    heel_sole(); heel_midsole(); heel_vamp(); confetti_pieces(HEEL_CONFETTI)
