@@ -8,10 +8,6 @@
 
 namespace game {
 
-namespace {
-constexpr float kWorkX = 2.5f;  // where the items and the hint stand while worked on
-}  // namespace
-
 void HeelSoleManager::Awake() {
     StationManager::Awake();
     RegisterInstance(Instance);
@@ -25,9 +21,9 @@ void HeelSoleManager::Start() {
 
 // The item to trace slides in and the outline waits.
 engine::Sequence HeelSoleManager::Intro() {
-    co_await SlideX(At(Items, 0), kWorkX, 2.0f);
+    co_await SlideX(At(Items, 0), kSoleWorkX, 2.0f);
     PlayFrozen(Player(), "HeelTracing");
-    ShowIndicatorAbove(At(Items, 0), kWorkX);
+    ShowIndicatorAbove(At(Items, 0), kSoleWorkX);
 }
 
 void HeelSoleManager::Update() {
@@ -38,7 +34,7 @@ void HeelSoleManager::TraceComplete() {
     MaskActive = false;
     PlayFrozen(Player(), "Empty");
     StopEffect(kTracingLoopEffect);
-    StartSequence(HandOver(kWorkX, Player(), "HeelCutting", {Trace}));
+    StartSequence(HandOver(kSoleWorkX, Player(), "HeelCutting", {Trace}));
 }
 
 void HeelSoleManager::CuttingComplete() {

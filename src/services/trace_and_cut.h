@@ -31,6 +31,9 @@ namespace game {
 inline constexpr int kCuttingLoopEffect = 1;
 inline constexpr int kTracingLoopEffect = 3;
 
+// Where the sole stations' items and hint stand while worked on (the vamp's stand at X 5).
+inline constexpr float kSoleWorkX = 2.5f;
+
 // Tags of the two start objects.
 inline constexpr const char* kTracingStartTag = "Player";
 inline constexpr const char* kCuttingStartTag = "Finish";

@@ -7,10 +7,6 @@
 
 namespace game {
 
-namespace {
-constexpr float kWorkX = 2.5f;  // where the items and the hint stand while worked on
-}  // namespace
-
 void JoggerManager::Awake() {
     StationManager::Awake();
     RegisterInstance(Instance);
@@ -23,10 +19,10 @@ void JoggerManager::Start() {
 
 // The item to trace slides in and the first outline waits.
 engine::Sequence JoggerManager::Intro() {
-    co_await SlideX(At(Items, 0), kWorkX, 2.0f);
+    co_await SlideX(At(Items, 0), kSoleWorkX, 2.0f);
     Masks = PencilMasks1;
     PlayFrozen(Player(), "TracingAnimation1");
-    ShowIndicatorAbove(At(Items, 0), kWorkX);
+    ShowIndicatorAbove(At(Items, 0), kSoleWorkX);
 }
 
 void JoggerManager::Update() {
@@ -49,7 +45,7 @@ void JoggerManager::AnimationComplete() {
             PlayFrozen(Player(), "Empty");
             StopEffect(kTracingLoopEffect);
             // The outlines are drawn whole from then on, whatever masks are left on them.
-            StartSequence(HandOver(kWorkX, Player(), "CuttingAnimation2", {At(Traces, 0), At(Traces, 1)}));
+            StartSequence(HandOver(kSoleWorkX, Player(), "CuttingAnimation2", {At(Traces, 0), At(Traces, 1)}));
             break;
         case 2:  // the first cut is done: the second waits
             PlayFrozen(Player(), "CuttingAnimation");
