@@ -12,10 +12,13 @@
 #include "flow/reveal_burst.h"
 #include "flow/screen_fader.h"
 #include "heel/heel_mini_game_manager.h"
+#include "heel/heel_sole_manager.h"
+#include "heel/heel_vamp.h"
 #include "platform/engine_types.h"
 #include "services/drag.h"
 #include "services/sounds.h"
 #include "services/station.h"
+#include "services/trace_and_cut.h"
 #include "sneaker/animation_handler.h"
 #include "sneaker/attach_sole.h"
 #include "sneaker/jogger_decoration_manager.h"
@@ -41,6 +44,7 @@ void RegisterGameTypes() {
     RegisterSounds();
     RegisterStationManager();
     RegisterDrag();
+    RegisterTraceAndCutStation();
     // Sneaker line.
     RegisterJoggerManager();
     RegisterAnimationHandler();
@@ -49,6 +53,8 @@ void RegisterGameTypes() {
     RegisterJoggerMiniGameManager();
     RegisterJoggerDecorationManager();
     // Heel line.
+    RegisterHeelSoleManager();
+    RegisterHeelVamp();
     RegisterHeelMiniGameManager();
     // Ads and rewards.
     RegisterMobAdsNetwork();

@@ -2,6 +2,8 @@
 #include "services/trace_and_cut.h"
 
 #include "platform/physics2d.h"
+#include "platform/reflection.h"
+#include "platform/render.h"
 #include "services/sounds.h"
 #include "services/station.h"
 
@@ -69,6 +71,50 @@ void TraceAndCutTick(engine::World& world, const TraceAndCutFrame& frame) {
     if (input.PointerPressedThisFrame()) Press(world, frame);
     if (input.PointerHeld() && (frame.tracing || frame.cutting)) Hold(world, frame);
     if (input.PointerReleasedThisFrame() && (frame.tracing || frame.cutting)) Release(frame);
+}
+
+namespace {
+constexpr float kOffScreenX = 12.0f;  // where the items leave to
+constexpr float kSheetAwayX = 17.0f;  // where the outer sheet leaves to
+constexpr float kLowY = -2.7f;        // the cut piece drops to here; the next button rises to here
+}  // namespace
+
+void DrawWhole(const std::vector<engine::ObjectHandle>& traces) {
+    for (const engine::ObjectHandle& trace : traces) {
+        const engine::SceneObject* o = trace.Get();
+        if (!o) continue;
+        if (auto sprite = o->GetComponent<engine::SpriteRenderer>()) sprite->maskInteraction = engine::MaskInteraction::None;
+    }
+}
+
+engine::Sequence TraceAndCutStation::HandOver(float workX, engine::Ref<engine::Animator> player, std::string firstCut,
+                                              std::vector<engine::ObjectHandle> traces) {
+    co_await SlideX(At(Items, 0), kOffScreenX, 2.0f);
+    co_await SlideX(At(Items, 1), workX, 1.5f);
+    PlayFrozen(player, firstCut);
+    SetAllActive(CuttingItems, true);
+    SetAllActive(ItemToHid, false);
+    DrawWhole(traces);
+    ShowIndicatorAbove(At(Items, 1), workX);
+}
+
+engine::Sequence TraceAndCutStation::Exit() {
+    const engine::ObjectHandle cutItem = At(Items, 1);
+    co_await SlideY(cutItem, kLowY, 2.0f);
+    co_await SlideX(cutItem, kOffScreenX, 2.0f);
+    co_await SlideX(OuterSheet, kSheetAwayX, 2.0f);
+    SlideY(Nextbtn, kLowY, 1.0f);
+}
+
+void RegisterTraceAndCutStation() {
+    engine::TypeRegistry::Global()
+        .Add<TraceAndCutStation>("TraceAndCutStation")
+        .Inherits<StationManager>()
+        .Field("Items", &TraceAndCutStation::Items)
+        .Field("CuttingItems", &TraceAndCutStation::CuttingItems)
+        .Field("ItemToHid", &TraceAndCutStation::ItemToHid)
+        .Field("PencilTip", &TraceAndCutStation::PencilTip)
+        .Field("OuterSheet", &TraceAndCutStation::OuterSheet);
 }
 
 }  // namespace game

@@ -3,17 +3,9 @@
 #include "sneaker/jogger_manager.h"
 
 #include "platform/reflection.h"
-#include "platform/render.h"
 #include "services/trace_and_cut.h"
 
 namespace game {
-
-namespace {
-constexpr float kWorkX = 2.5f;        // where the items and the hint stand while worked on
-constexpr float kOffScreenX = 12.0f;  // where the items leave to
-constexpr float kSheetAwayX = 17.0f;  // where the outer sheet leaves to
-constexpr float kLowY = -2.7f;        // the cut piece drops to here; the next button rises to here
-}  // namespace
 
 void JoggerManager::Awake() {
     StationManager::Awake();
@@ -27,14 +19,14 @@ void JoggerManager::Start() {
 
 // The item to trace slides in and the first outline waits.
 engine::Sequence JoggerManager::Intro() {
-    co_await SlideX(At(Items, 0), kWorkX, 2.0f);
+    co_await SlideX(At(Items, 0), kSoleWorkX, 2.0f);
     Masks = PencilMasks1;
     PlayFrozen(Player(), "TracingAnimation1");
-    ShowIndicatorAbove(At(Items, 0), kWorkX);
+    ShowIndicatorAbove(At(Items, 0), kSoleWorkX);
 }
 
 void JoggerManager::Update() {
-    TraceAndCutTick(GetWorld(), TraceAndCutFrame{Masks, PencilTip, Player(), Indicator, maskindex, MaskActive, Cutting});
+    Tick(Masks, Player());
 }
 
 void JoggerManager::AnimationComplete() {
@@ -52,7 +44,8 @@ void JoggerManager::AnimationComplete() {
             PlayPraiseCheer();
             PlayFrozen(Player(), "Empty");
             StopEffect(kTracingLoopEffect);
-            StartSequence(HandOver());
+            // The outlines are drawn whole from then on, whatever masks are left on them.
+            StartSequence(HandOver(kSoleWorkX, Player(), "CuttingAnimation2", {At(Traces, 0), At(Traces, 1)}));
             break;
         case 2:  // the first cut is done: the second waits
             PlayFrozen(Player(), "CuttingAnimation");
@@ -70,43 +63,14 @@ void JoggerManager::AnimationComplete() {
     }
 }
 
-// The traced item leaves, the item to cut comes in, then the first cut waits.
-engine::Sequence JoggerManager::HandOver() {
-    co_await SlideX(At(Items, 0), kOffScreenX, 2.0f);
-    co_await SlideX(At(Items, 1), kWorkX, 1.5f);
-    PlayFrozen(Player(), "CuttingAnimation2");
-    SetAllActive(CuttingItems, true);
-    SetAllActive(ItemToHid, false);
-    // From now on the outlines are drawn whole, whatever masks are left on them.
-    for (size_t i = 0; i < 2; ++i) {
-        const engine::SceneObject* trace = At(Traces, i).Get();
-        if (!trace) continue;
-        if (auto sprite = trace->GetComponent<engine::SpriteRenderer>()) sprite->maskInteraction = engine::MaskInteraction::None;
-    }
-    ShowIndicatorAbove(At(Items, 1), kWorkX);
-}
-
-// The cut piece drops and leaves, the outer sheet leaves, then the next button rises.
-engine::Sequence JoggerManager::Exit() {
-    co_await SlideY(At(Items, 1), kLowY, 2.0f);
-    co_await SlideX(At(Items, 1), kOffScreenX, 2.0f);
-    co_await SlideX(OuterSheet, kSheetAwayX, 2.0f);
-    SlideY(Nextbtn, kLowY, 1.0f);
-}
-
 void RegisterJoggerManager() {
     engine::TypeRegistry::Global()
         .Add<JoggerManager>("JoggerManager")
-        .Inherits<StationManager>()
-        .Field("Items", &JoggerManager::Items)
+        .Inherits<TraceAndCutStation>()
         .Field("PencilMasks1", &JoggerManager::PencilMasks1)
         .Field("PencilMasks2", &JoggerManager::PencilMasks2)
-        .Field("CuttingItems", &JoggerManager::CuttingItems)
         .Field("Traces", &JoggerManager::Traces)
-        .Field("ItemToHid", &JoggerManager::ItemToHid)
-        .Field("PencilTip", &JoggerManager::PencilTip)
         .Field("AnimatorObject", &JoggerManager::AnimatorObject)
-        .Field("OuterSheet", &JoggerManager::OuterSheet)
         .Operation("AnimationComplete", &JoggerManager::AnimationComplete);
 }
 

@@ -5,34 +5,30 @@
 //
 // Each working clip ends with an event that reaches AnimationComplete through AnimationHandler;
 // the step counter `Mask` says which clip ended. The intro, the hand-over and the exit are
-// sequences that await their tweens one after another. Depends on the station frame (StationManager),
-// the trace-and-cut tick, tweens, the Animator and the sound manager. Nothing depends on the
+// sequences that await their tweens one after another. Depends on the trace-and-cut station frame
+// (TraceAndCutStation: the tick, the hand-over and exit chains), tweens, the Animator and the sound manager. Nothing depends on the
 // scene's name: the scene data alone makes the sole and the mid-sole differ.
 #pragma once
 
 #include <vector>
 
 #include "platform/animation.h"
-#include "services/station.h"
+#include "services/trace_and_cut.h"
 
 namespace game {
 
-class JoggerManager : public StationManager {
+class JoggerManager : public TraceAndCutStation {
 public:
     static inline engine::Ref<JoggerManager> Instance;
 
-    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager).
-    std::vector<engine::ObjectHandle> Items;         // [0] traced on, [1] cut
+    // Scene fields, in declaration order (Level, Indicator and Nextbtn come from StationManager;
+    // Items, CuttingItems, ItemToHid, PencilTip and OuterSheet from TraceAndCutStation).
     std::vector<engine::ObjectHandle> PencilMasks1;  // along the first outline, drawing order
     std::vector<engine::ObjectHandle> PencilMasks2;  // along the second outline
-    std::vector<engine::ObjectHandle> CuttingItems;  // shown when cutting begins
     std::vector<engine::ObjectHandle> Traces;        // the drawn outlines, each with a sprite
-    std::vector<engine::ObjectHandle> ItemToHid;     // hidden when cutting begins
-    engine::ObjectHandle PencilTip;                  // carries the tip's 2D collider
     engine::ObjectHandle AnimatorObject;             // the Animator and the AnimationHandler
-    engine::ObjectHandle OuterSheet;                 // leaves the screen at the end
 
-    JoggerManager() : StationManager(StationStyle{}) {}
+    JoggerManager() : TraceAndCutStation(StationStyle{}) {}
 
     void Awake() override;
     void Start() override;
@@ -43,21 +39,13 @@ public:
 
     // Read-only views of the run-time state, for tests and tools.
     int StepCount() const { return Mask; }
-    int MaskIndex() const { return maskindex; }
-    bool TracingActive() const { return MaskActive; }
-    bool CuttingActive() const { return Cutting; }
     const std::vector<engine::ObjectHandle>& CurrentMasks() const { return Masks; }
 
 private:
     engine::Ref<engine::Animator> Player() const { return AnimatorOn(AnimatorObject); }
     engine::Sequence Intro();
-    engine::Sequence HandOver();
-    engine::Sequence Exit();
 
-    int maskindex = 0;
     int Mask = 0;
-    bool MaskActive = false;
-    bool Cutting = false;
     std::vector<engine::ObjectHandle> Masks;
 };
 

@@ -77,14 +77,8 @@ struct Rig {
         w.Frames(1);  // the driver starts
     }
 
-    void Press(Vec3 at) {
-        station_testing::PressAt(*w, at);
-        w.Frames(1);
-    }
-    void Release() {
-        station_testing::ReleaseAt(*w, {0, 0, 0});
-        w.Frames(1);
-    }
+    void Press(Vec3 at) { station_testing::PressFrame(w, at); }
+    void Release() { station_testing::ReleaseFrame(w); }
     float ClipTime() const { return animator->StateTime(); }
 
     TestWorld w;

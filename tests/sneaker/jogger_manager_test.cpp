@@ -17,7 +17,9 @@ using engine::ObjectHandle;
 using engine::Ref;
 using engine::Vec3;
 using game::JoggerManager;
+using station_testing::ExpectNear;
 using station_testing::kCuttingLoop;
+using station_testing::MakeAt;
 using station_testing::kTracingLoop;
 using testing_support::TestWorld;
 
@@ -36,22 +38,15 @@ const char* kWorkingClip = R"({"length": 0.5,
   "tracks": [{"path": "Tip", "property": "localPosition", "keys": [[0, [0, 0]], [0.5, [1, 0]]]}],
   "events": [{"time": 0.5, "operation": "AnimationEnd"}]})";
 
-ObjectHandle Make(engine::World& world, const std::string& name, Vec3 at, bool active = true) {
-    ObjectHandle o = world.CreateObject(name);
-    o->SetPosition(at);
-    o->SetActive(active);
-    return o;
-}
-
 ObjectHandle StartObject(engine::World& world, const std::string& name, const std::string& tag, Vec3 at) {
-    ObjectHandle o = Make(world, name, at);
+    ObjectHandle o = MakeAt(world, name, at);
     o->SetTag(tag);
     o->AddComponent<engine::BoxCollider2D>();
     return o;
 }
 
 ObjectHandle Mask(engine::World& world, const std::string& name, Vec3 at, bool enabled) {
-    ObjectHandle o = Make(world, name, at);
+    ObjectHandle o = MakeAt(world, name, at);
     auto box = o->AddComponent<engine::BoxCollider2D>();
     box->size = {0.2f, 0.2f};
     box->SetEnabled(enabled);
@@ -61,20 +56,20 @@ ObjectHandle Mask(engine::World& world, const std::string& name, Vec3 at, bool e
 struct Station {
     Station() : sound(*w) {
         game::RegisterGameTypes();
-        traceItem = Make(*w, "TraceItem", {14, kTraceY, 0});
-        cutItem = Make(*w, "CutItem", {14, kCutY, 0});
-        outerSheet = Make(*w, "OuterSheet", {2.5f, kCutY, 0});
-        nextbtn = Make(*w, "Nextbtn", {3, kNextParkedY, 0});
-        indicator = Make(*w, "Indicator", {0, 0, 0}, false);
+        traceItem = MakeAt(*w, "TraceItem", {14, kTraceY, 0});
+        cutItem = MakeAt(*w, "CutItem", {14, kCutY, 0});
+        outerSheet = MakeAt(*w, "OuterSheet", {2.5f, kCutY, 0});
+        nextbtn = MakeAt(*w, "Nextbtn", {3, kNextParkedY, 0});
+        indicator = MakeAt(*w, "Indicator", {0, 0, 0}, false);
         for (int i = 0; i < 2; ++i) {
-            ObjectHandle trace = Make(*w, "Trace" + std::to_string(i), {2.5f, kTraceY, 0});
+            ObjectHandle trace = MakeAt(*w, "Trace" + std::to_string(i), {2.5f, kTraceY, 0});
             trace->AddComponent<engine::SpriteRenderer>()->maskInteraction = MaskInteraction::VisibleOutside;
             traces.push_back(trace);
         }
-        cuttingItem = Make(*w, "CutStartBadge", {0, 0, 0}, false);
-        hiddenItem = Make(*w, "Pencil", {0, 0, 0});
+        cuttingItem = MakeAt(*w, "CutStartBadge", {0, 0, 0}, false);
+        hiddenItem = MakeAt(*w, "Pencil", {0, 0, 0});
 
-        tools = Make(*w, "Tools", kToolsAt);
+        tools = MakeAt(*w, "Tools", kToolsAt);
         tip = w->CreateObject("Tip", tools);
         tip->AddComponent<engine::BoxCollider2D>()->size = {0.1f, 0.1f};
         animator = tools->AddComponent<engine::Animator>();
@@ -109,14 +104,8 @@ struct Station {
 
     // The intro tween takes 2 s from the first frame.
     void PlayIntro() { w.Frames(kFramesPerSecond * 2); }
-    void Press(Vec3 at) {
-        station_testing::PressAt(*w, at);
-        w.Frames(1);
-    }
-    void Release() {
-        station_testing::ReleaseAt(*w, {0, 0, 0});
-        w.Frames(1);
-    }
+    void Press(Vec3 at) { station_testing::PressFrame(w, at); }
+    void Release() { station_testing::ReleaseFrame(w); }
     int Praises() const { return sound.device->CheerStarts(3, 16); }
     Vec3 At(const ObjectHandle& o) const { return o->Position(); }
 
@@ -127,12 +116,6 @@ struct Station {
     Ref<engine::Animator> animator;
     Ref<JoggerManager> manager;
 };
-
-void ExpectAt(Vec3 actual, Vec3 expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
-}
 
 TEST(JoggerManager, TheIntroGreetsSlidesTheItemInAndLeavesTheFirstOutlineWaiting) {
     Station s;
@@ -152,7 +135,7 @@ TEST(JoggerManager, TheIntroGreetsSlidesTheItemInAndLeavesTheFirstOutlineWaiting
     EXPECT_FALSE(s.animator->Enabled()) << "the clip waits at its first frame";
     EXPECT_EQ(s.manager->CurrentMasks(), s.masks1);
     ASSERT_TRUE(s.indicator->ActiveSelf());
-    ExpectAt(s.At(s.indicator), {2.5f, kTraceY + 1.5f, 0}, "hint above the item to trace");
+    ExpectNear(s.At(s.indicator), {2.5f, kTraceY + 1.5f, 0}, "hint above the item to trace");
 }
 
 // Each call reads the counter, raises it, and acts on the value read.
@@ -261,7 +244,7 @@ TEST(JoggerManager, TheHandOverSwapsTheItemsThenLeavesTheFirstCutWaitingUnderThe
         EXPECT_EQ(trace->GetComponent<engine::SpriteRenderer>()->maskInteraction, MaskInteraction::None);
     }
     ASSERT_TRUE(s.indicator->ActiveSelf());
-    ExpectAt(s.At(s.indicator), {2.5f, kCutY + 1.5f, 0}, "hint above the item to cut");
+    ExpectNear(s.At(s.indicator), {2.5f, kCutY + 1.5f, 0}, "hint above the item to cut");
 }
 
 TEST(JoggerManager, TheExitChainDropsAndRemovesThePieceSendsTheSheetAwayAndRaisesTheNextButton) {
@@ -291,9 +274,9 @@ TEST(JoggerManager, TheExitChainDropsAndRemovesThePieceSendsTheSheetAwayAndRaise
         s.w.Frames(target - frames);
         frames = target;
         SCOPED_TRACE("after " + std::to_string(c.after) + " s");
-        ExpectAt(s.At(s.cutItem), c.cutItem, "cut item");
-        ExpectAt(s.At(s.outerSheet), c.outerSheet, "outer sheet");
-        ExpectAt(s.At(s.nextbtn), c.nextbtn, "next button");
+        ExpectNear(s.At(s.cutItem), c.cutItem, "cut item");
+        ExpectNear(s.At(s.outerSheet), c.outerSheet, "outer sheet");
+        ExpectNear(s.At(s.nextbtn), c.nextbtn, "next button");
     }
 }
 

@@ -1,6 +1,6 @@
 // Helpers for station tests: a sound manager with its three channels and the
-// real clip lists over a device that notes every clip started, clips written inline as data, and
-// pointer driving at world points.
+// real clip lists over a device that notes every clip started, clips written inline as data,
+// pointer driving at world points, objects placed for a fixture and positions compared.
 #pragma once
 
 #include "support/recording_audio.h"
@@ -18,6 +18,7 @@
 #include "platform/data_file.h"
 #include "platform/world.h"
 #include "services/sounds.h"
+#include "support/test_world.h"
 
 namespace station_testing {
 
@@ -81,5 +82,35 @@ struct PointerHand {
         w.Frames(1);
     }
 };
+
+// The pointer goes down at `point` (or comes up where it is), then one frame is stepped.
+inline void PressFrame(testing_support::TestWorld& w, engine::Vec3 point) { PointerHand<testing_support::TestWorld>{w}.Press(point); }
+inline void ReleaseFrame(testing_support::TestWorld& w) { PointerHand<testing_support::TestWorld>{w}.Release(); }
+
+// As with the settings panel open (time scale 0): the pointer goes down at `point` and is dragged
+// a little further right every frame for `frames` frames.
+inline void HoldAndDragPaused(testing_support::TestWorld& w, engine::Vec3 point, int frames) {
+    w->SetTimeScale(0);
+    PressFrame(w, point);
+    for (int i = 1; i <= frames; ++i) {
+        w->GetInput().PointerMove(ScreenOf(*w, point + engine::Vec3{0.1f * static_cast<float>(i), 0, 0}));
+        w.Frames(1);
+    }
+}
+
+// A fixture object at world point `at`, shown or hidden.
+inline engine::ObjectHandle MakeAt(engine::World& world, const std::string& name, engine::Vec3 at, bool active = true) {
+    engine::ObjectHandle o = world.CreateObject(name);
+    o->SetPosition(at);
+    o->SetActive(active);
+    return o;
+}
+
+// Expects `actual` within 1e-3 world units of `expected` on every axis.
+inline void ExpectNear(engine::Vec3 actual, engine::Vec3 expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
+}
 
 }  // namespace station_testing

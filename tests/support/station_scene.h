@@ -83,6 +83,15 @@ protected:
         w.Frames(1);
     }
 
+    // Presses on the object at `path`, holds while stepping until `done` holds (at most
+    // `seconds`), and lets go there; false if `done` never held.
+    bool HoldUntil(const std::string& path, const std::function<bool()>& done, double seconds) {
+        Press(path);
+        const bool held = StepUntil(done, seconds);
+        Release(path);
+        return held;
+    }
+
     // Steps until `done` holds, at most `seconds` of game time; false if it never did.
     bool StepUntil(const std::function<bool()>& done, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {

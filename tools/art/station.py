@@ -51,15 +51,14 @@ def dashes(d, on=14.0, off=10.0):
     if drawing and len(cur) > 1: out.append(cur)
     return " ".join("M " + " L ".join(pt(q) for q in dash) for dash in out)
 
-def outline_file(name, vb, outer, inner):
-    # The two paths by id are the outlines the game samples (masks, clips); the line drawn is
-    # their dashes, written out.
+def outline_file(name, vb, *paths):
+    # The paths by id ("outline", "outline2", ...) are the outlines the game samples (masks,
+    # clips); the line drawn is their dashes, written out.
     hidden = 'fill="none" stroke="none"'
     ink = f'fill="none" stroke="{OUT}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"'
-    body = (f'<path id="outline" d="{outer}" {hidden}/>\n'
-            f'<path id="outline2" d="{inner}" {hidden}/>\n'
-            f'<path d="{dashes(outer)}" {ink}/>\n'
-            f'<path d="{dashes(inner)}" {ink}/>\n')
+    ids = ["outline"] + [f"outline{i}" for i in range(2, len(paths) + 1)]
+    body = "".join(f'<path id="{i}" d="{d}" {hidden}/>\n' for i, d in zip(ids, paths))
+    body += "".join(f'<path d="{dashes(d)}" {ink}/>\n' for d in paths)
     write(name, doc(*vb, body))
 
 def sneaker_sole():

@@ -105,14 +105,16 @@ def hint_indicator():
     b += P(arrow, "none", OUT, 4)
     write("hint_indicator.svg", doc(*vb, b, defs))
 
-def confetti():
+SNEAKER_CONFETTI = {
+    "confetti_red": (C["red"], C["red_d"], "rect"),
+    "confetti_blue": (C["blue"], C["blue_d"], "curl"),
+    "confetti_yellow": (C["yellow"], C["yellow_d"], "circle"),
+    "confetti_teal": (C["teal"], C["teal_d"], "tri"),
+}
+
+def confetti_pieces(sets):
+    """one 0.28 x 0.28 piece per entry: name -> (colour, its shade, rect | curl | circle | tri)"""
     vb = (-14, -14, 28, 28)
-    sets = {
-        "confetti_red": (C["red"], C["red_d"], "rect"),
-        "confetti_blue": (C["blue"], C["blue_d"], "curl"),
-        "confetti_yellow": (C["yellow"], C["yellow_d"], "circle"),
-        "confetti_teal": (C["teal"], C["teal_d"], "tri"),
-    }
     for name, (col, dark, kind) in sets.items():
         b = ""
         if kind == "rect":
@@ -128,6 +130,9 @@ def confetti():
             b += P("M 0 -11 L 11 9 L -11 9 Z", dark, OUT, 2.2) + P("M 0 -7 L 7.5 6 L -7.5 6 Z", col)
             b += P("M 0 -11 L 11 9 L -11 9 Z", "none", OUT, 2.2) + line(-1.5, -5, -5, 2, "#D8FFF8", 2)
         write(name + ".svg", doc(*vb, b))
+
+def confetti():
+    confetti_pieces(SNEAKER_CONFETTI)
     # sparkle
     vb = (-15, -15, 30, 30)
     star = "M 0 -14 C 1.5 -4 4 -1.5 14 0 C 4 1.5 1.5 4 0 14 C -1.5 4 -4 1.5 -14 0 C -4 -1.5 -1.5 -4 0 -14 Z"
