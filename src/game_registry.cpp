@@ -25,6 +25,7 @@
 #include "sneaker/jogger_manager.h"
 #include "sneaker/jogger_mini_game_manager.h"
 #include "sneaker/jogger_uper_joint_manager.h"
+#include "sneaker/uper_making_manager.h"
 
 namespace game {
 
@@ -52,6 +53,7 @@ void RegisterGameTypes() {
     RegisterAttachSole();
     RegisterJoggerMiniGameManager();
     RegisterJoggerDecorationManager();
+    RegisterUperMakingManager();
     // Heel line.
     RegisterHeelSoleManager();
     RegisterHeelVamp();

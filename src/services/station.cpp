@@ -142,4 +142,10 @@ void StopEffect(int index) {
     if (Sounds* sounds = Sounds::Instance.Get()) sounds->StopSoundEffects(index);
 }
 
+void PlayLoopUnlessPlaying(engine::World& world, int index) {
+    if (world.TimeScale() == 0) return;
+    Sounds* sounds = Sounds::Instance.Get();
+    if (sounds && !sounds->IsPlayingSound(index)) sounds->PlaySoundEffects(index, true);
+}
+
 }  // namespace game

@@ -106,5 +106,8 @@ void PlayGreetingCheer();
 void PlayPraiseCheer();
 void PlayEffect(int index);  // once, not looped
 void StopEffect(int index);
+// Starts effect `index` looping unless it is playing already. Paused (time scale 0, the settings
+// panel open) nothing starts: the clip it goes with stands still too.
+void PlayLoopUnlessPlaying(engine::World& world, int index);
 
 }  // namespace game

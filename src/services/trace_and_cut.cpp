@@ -30,14 +30,10 @@ void Press(engine::World& world, const TraceAndCutFrame& frame) {
 void Hold(engine::World& world, const TraceAndCutFrame& frame) {
     if (engine::SceneObject* indicator = frame.indicator.Get()) indicator->SetActive(false);
     if (frame.animator) frame.animator->SetEnabled(true);
-    // Paused (the settings panel is open): the clip holds still, so no loop sound either.
-    if (world.TimeScale() == 0) return;
-    Sounds* sounds = Sounds::Instance.Get();
-    if (!sounds) return;
     if (frame.cutting) {
-        if (!sounds->IsPlayingSound(kCuttingLoopEffect)) sounds->PlaySoundEffects(kCuttingLoopEffect, true);
+        PlayLoopUnlessPlaying(world, kCuttingLoopEffect);
     } else if (frame.tracing) {
-        if (!sounds->IsPlayingSound(kTracingLoopEffect)) sounds->PlaySoundEffects(kTracingLoopEffect, true);
+        PlayLoopUnlessPlaying(world, kTracingLoopEffect);
     }
 }
 
