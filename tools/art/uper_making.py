@@ -24,7 +24,9 @@ VB = (-400, -250, 800, 500)
 # working point (where they stand when a cut begins, X 5 as the station slides them).
 DESIGN_AT = (1.7, 0.0)
 SCISSORS_AT = (5.0, 0.0)
+SCISSORS_LOW_Y = -2.7  # where the station drops them after each cut
 CUT_SPEED = 3.6  # world units per second along the outline
+LEAD = 0.4       # seconds to rise onto the outline (and back down) for the later designs
 
 # Outline control points (SVG units, y down), each starting at its rightmost point, (330, 0): the
 # point where the scissors stand, running up and to the left first (the blades point left).
@@ -181,8 +183,14 @@ def clip(key, d):
     spec = DESIGNS[key]
     pts, acc = path_samples(d)
     total = acc[-1]
-    path_end = round(total / CUT_SPEED, 2)
-    length = round(path_end + 0.2, 2)
+    cut_time = round(total / CUT_SPEED, 2)
+    # The scissors rest at the working point's height for the first design only: after each cut
+    # the station drops them to Y -2.7 and brings them back at that height. From there the Lift
+    # raises them onto the outline's first point before the cut and lowers them after it.
+    lift = 0.0 if key == "red" else SCISSORS_AT[1] - SCISSORS_LOW_Y
+    lead = LEAD if lift else 0.0
+    path_start, path_end = lead, round(lead + cut_time, 2)
+    length = round(path_end + (lead if lift else 0.2), 2)
     # the blades point left (180 degrees): turn them to the direction of travel, unwrapped
     keys = []
     prev = None
@@ -199,22 +207,34 @@ def clip(key, d):
             while ang - prev > 180: ang -= 360
             while ang - prev < -180: ang += 360
         prev = ang
-        keys.append([round(path_end * i / n, 3), round(ang, 1)])
+        keys.append([round(path_start + cut_time * i / n, 3), round(ang, 1)])
     # the scissors rest pointing left and turn onto the line in the first quarter second
-    first = next(k for k in keys if k[0] >= 0.25)
+    first = next(k for k in keys if k[0] >= path_start + 0.25)
     shift = round((first[1] + 180) // 360) * 360
-    keys = [[0, 0]] + [[t, round(a - shift, 1)] for t, a in keys if t >= first[0]]
+    keys = [[0, 0], [path_start, 0]] + [[t, round(a - shift, 1)] for t, a in keys if t >= first[0]]
+    rest = round(keys[-1][1] / 360) * 360
+    if lift:
+        keys.append([length, rest])  # back to the resting pose on the way down
+    else:
+        keys.append([length, keys[-1][1]])
+    if keys[1][0] == keys[0][0]:
+        keys.pop(1)
     offset = [round(DESIGN_AT[0] - SCISSORS_AT[0], 3), round(DESIGN_AT[1] - SCISSORS_AT[1], 3), 0]
+    lift_keys = [[0, [0, 0]]]
+    if lift:
+        lift_keys = [[0, [0, 0]], [path_start, [0, lift]], [path_end, [0, lift]], [length, [0, 0]]]
     tracks = [
-        {"path": "Scissor/Cutter", "property": "localPosition",
-         "keysFromSvg": {"svg": f"art/upper_{key}_cutline.svg", "path": "outline", "start": 0, "end": path_end,
+        {"path": "Scissor/Lift", "property": "localPosition", "keys": lift_keys},
+        {"path": "Scissor/Lift/Cutter", "property": "localPosition",
+         "keysFromSvg": {"svg": f"art/upper_{key}_cutline.svg", "path": "outline", "start": path_start, "end": path_end,
                          "samples": 200, "offset": offset}},
-        {"path": "Scissor/Cutter", "property": "rotation", "keys": keys + [[length, keys[-1][1]]]},
+        {"path": "Scissor/Lift/Cutter", "property": "rotation", "keys": keys},
     ]
     if key == "red":
         # the start badge goes as soon as the first cut moves
         tracks.append({"path": "Designs/Red/CutStart", "property": "active", "keys": [[0, True], [0.02, False]]})
-    lines = [f"// The scissors cut round the {spec['name'].lower()} design, turning along its outline "
+    what = "turning along its outline" + (", rising to it from where they rest and back" if lift else "")
+    lines = [f"// The scissors cut round the {spec['name'].lower()} design, {what} "
              "(written by tools/art/uper_making.py)", "{", f'  "length": {length},', '  "tracks": [']
     for t in tracks:
         lines.append("    " + json.dumps(t, separators=(", ", ": ")) + ",")
