@@ -268,11 +268,9 @@ TEST(JoggerManager, TheExitChainDropsAndRemovesThePieceSendsTheSheetAwayAndRaise
         {7.0, {12, -2.7f, 0}, {17, kCutY, 0}, {3, -2.7f, 0}},
         {9.0, {12, -2.7f, 0}, {17, kCutY, 0}, {3, -2.7f, 0}},  // nothing follows
     };
-    int frames = 0;
+    station_testing::Stopwatch clock(s.w);
     for (const Checkpoint& c : table) {
-        const int target = static_cast<int>(c.after * kFramesPerSecond + 0.5);
-        s.w.Frames(target - frames);
-        frames = target;
+        clock.StepTo(c.after);
         SCOPED_TRACE("after " + std::to_string(c.after) + " s");
         ExpectNear(s.At(s.cutItem), c.cutItem, "cut item");
         ExpectNear(s.At(s.outerSheet), c.outerSheet, "outer sheet");

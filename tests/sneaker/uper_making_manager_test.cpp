@@ -290,11 +290,9 @@ TEST(UperMakingManager, AfterACutTheScissorsDropAndLeaveThenTheCutAwayPartsGoThe
         {2.5, {12, -2.7f, 0}, 6, false},
         {3.0, {12, -2.7f, 0}, 12, false},                // and the flash starts as it gets there
     };
-    int frames = 0;
+    station_testing::Stopwatch clock(t.w);
     for (const Checkpoint& c : table) {
-        const int target = static_cast<int>(c.after * kFramesPerSecond + 0.5);
-        t.w.Frames(target - frames);
-        frames = target;
+        clock.StepTo(c.after);
         SCOPED_TRACE("after " + std::to_string(c.after) + " s");
         ExpectAt(t.scissor->Position(), c.scissor, "scissors");
         EXPECT_NEAR(t.Child(0, 3)->Position().x, c.offcutX, 1e-3) << "offcut";

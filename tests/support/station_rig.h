@@ -5,6 +5,7 @@
 
 #include "support/recording_audio.h"
 #include "support/sound_rig.h"
+#include "support/test_world.h"
 
 #include <gtest/gtest.h>
 
@@ -112,5 +113,21 @@ inline void ExpectNear(engine::Vec3 actual, engine::Vec3 expected, const char* w
     EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
 }
+
+// Steps a test world on to a time since the moment it was made, at the fixed 1/60 s step: the
+// checkpoints of a timed table, taken in order.
+class Stopwatch {
+public:
+    explicit Stopwatch(testing_support::TestWorld& world) : world_(world) {}
+    void StepTo(double seconds) {
+        const int target = static_cast<int>(seconds * 60 + 0.5);
+        world_.Frames(target - frames_);
+        frames_ = target;
+    }
+
+private:
+    testing_support::TestWorld& world_;
+    int frames_ = 0;
+};
 
 }  // namespace station_testing
