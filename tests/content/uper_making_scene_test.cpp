@@ -99,14 +99,12 @@ TEST_F(UperMakingScene, HeldFromTheStartPressTheScissorsCutRoundEachDesignAndThe
         EXPECT_FALSE(manager->Designs[i]->GetChild(1)->ActiveSelf());
     }
 
-    ObjectHandle next = Find("Nextbtn");
-    ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.8f - 1e-4f; }, 8.0));
-    EXPECT_TRUE(manager->Designs[2]->ActiveSelf()) << "the last piece stays";
-    EXPECT_GE(Find("UperMakingManager/Scissor")->Position().x, 12.0f);
-    Release("Nextbtn");
-    w.Frames(1);
-    ClickWorldButton("Nextbtn");
-    ASSERT_TRUE(StepUntilScene("LoadingScene", 8.0));
+    // Once the next button is up the last piece is still there and the scissors stay away; the
+    // button leads on.
+    ASSERT_TRUE(StepUntil([&] { return Find("Nextbtn")->Position().y >= -2.8f - 1e-4f; }, 8.0));
+    EXPECT_TRUE(manager->Designs[2]->ActiveSelf());
+    EXPECT_GE(manager->Scissor->Position().x, 12.0f);
+    ASSERT_TRUE(LeaveByTheNextButton(-2.8f, "UperMakingManager/Scissor"));
     EXPECT_EQ(NextSceneNumber(), 5);
 }
 

@@ -93,14 +93,8 @@ struct Station {
 
     // The scissors' tween takes 1 s from the first frame.
     void PlayIntro() { w.Frames(kFramesPerSecond); }
-    void PressAt(Vec3 at) {
-        station_testing::PressAt(*w, at);
-        w.Frames(1);
-    }
-    void Release() {
-        station_testing::ReleaseAt(*w, kNothingAt);
-        w.Frames(1);
-    }
+    void PressAt(Vec3 at) { hand.Press(at); }
+    void Release() { hand.Release(); }
     // Steps until `done` holds, at most `seconds`; false if it never did.
     bool StepUntil(const std::function<bool()>& done, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * kFramesPerSecond); ++i) {
@@ -117,6 +111,7 @@ struct Station {
 
     TestWorld w;
     station_testing::SoundRig sound;
+    station_testing::PointerHand<TestWorld> hand{w};
     ObjectHandle scissor, cutter, finish, indicator, nextbtn;
     std::vector<ObjectHandle> designs;
     Ref<engine::Image> flash;

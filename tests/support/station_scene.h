@@ -103,6 +103,17 @@ protected:
     bool StepUntilScene(const std::string& scene, double seconds) {
         return StepUntil([&] { return w->CurrentSceneName() == scene; }, seconds);
     }
+    // The station's end: once the next button has risen to world Y `y`, the pointer held at
+    // `heldAt` lets go, the next button is pressed, and the loading screen opens. False when the
+    // button does not rise or the loading screen does not come in time.
+    bool LeaveByTheNextButton(float y, const std::string& heldAt) {
+        engine::ObjectHandle next = Find("Nextbtn");
+        if (!next || !StepUntil([&] { return next->Position().y >= y - 1e-4f; }, 8.0)) return false;
+        Release(heldAt);
+        w.Frames(1);
+        ClickWorldButton("Nextbtn");
+        return StepUntilScene("LoadingScene", 8.0);
+    }
     // The scene number the advance component asked the loading screen for.
     static int NextSceneNumber() { return game::LoadingScene::RecordedSceneNumber(); }
 
