@@ -340,4 +340,25 @@ TEST(StationSteps, SlideLocalYMovesAUiElementsAnchoredYAndAnObjectsLocalY) {
     EXPECT_FLOAT_EQ(element->LocalPosition().y, 0) << "a UI element's own position is not the UI's";
 }
 
+// The loop a held pointer keeps going: started looping once, never restarted while it plays,
+// never started while the game is paused.
+TEST_F(Station, ALoopSoundStartsOnceLoopingAndNotWhilePaused) {
+    constexpr const char* kLoop = "sounds/effect_01_cutting_loop.ogg";
+    const auto loopStarts = [&] { return Starts(effects, 0, kLoop).size(); };
+    w->SetTimeScale(0);
+    game::PlayLoopUnlessPlaying(*w, 1);
+    EXPECT_EQ(loopStarts(), 0u) << "paused";
+    w->SetTimeScale(1);
+    for (int frame = 0; frame < 5; ++frame) {
+        game::PlayLoopUnlessPlaying(*w, 1);
+        w.Frames(1);
+    }
+    EXPECT_EQ(loopStarts(), 1u) << "called every frame, started once";
+    EXPECT_TRUE(effects->IsPlaying());
+    EXPECT_TRUE(effects->loop);
+    game::StopEffect(1);
+    game::PlayLoopUnlessPlaying(*w, 1);
+    EXPECT_EQ(loopStarts(), 2u) << "stopped, it starts again from the beginning";
+}
+
 }  // namespace
