@@ -99,11 +99,11 @@ void UperMakingManager::AnimationComplete() {
 engine::Sequence UperMakingManager::ClearCutDesign() {
     co_await SlideY(Scissor, kScissorsLowY, 1.0f);
     co_await SlideX(Scissor, kOffScreenX, 1.0f);
-    const engine::SceneObject* design = At(Designs, static_cast<size_t>(index)).Get();
+    const engine::ObjectHandle design = At(Designs, static_cast<size_t>(index));
     if (design) {
-        SetActive(design->GetChild(2), false);
-        SetActive(design->GetChild(1), false);
-        co_await SlideX(design->GetChild(kOffcutChild), kOffScreenX, 1.0f);
+        SetActive(ChildOf(design, 2), false);
+        SetActive(ChildOf(design, 1), false);
+        co_await SlideX(ChildOf(design, kOffcutChild), kOffScreenX, 1.0f);
     }
     StartSequence(ScreenFader());
 }
