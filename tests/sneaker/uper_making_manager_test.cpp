@@ -119,11 +119,6 @@ struct Station {
     Ref<UperMakingManager> manager;
 };
 
-void ExpectAt(Vec3 actual, Vec3 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
-}
-
 TEST(UperMakingManager, TheIntroGreetsBringsTheScissorsInAndLeavesTheFirstCutWaitingForTheStartPress) {
     Station s;
     EXPECT_EQ(s.manager->CuttingStates()[0], "UperDesginAnimationRed");
@@ -144,7 +139,7 @@ TEST(UperMakingManager, TheIntroGreetsBringsTheScissorsInAndLeavesTheFirstCutWai
     EXPECT_EQ(s.animator->CurrentState(), "UperDesginAnimationRed");
     EXPECT_FALSE(s.animator->Enabled()) << "the clip stands at its start";
     ASSERT_TRUE(s.indicator->ActiveSelf());
-    ExpectAt(s.indicator->Position(), {5, kScissorY + 1.5f, 0}, "hint above the scissors");
+    station_testing::ExpectNear(s.indicator->Position(), {5, kScissorY + 1.5f, 0}, "hint above the scissors");
     EXPECT_FALSE(s.manager->IsReady()) << "the first cut waits for the start press";
     // Holding anywhere but the start object does not cut.
     s.PressAt(kNothingAt);
@@ -231,9 +226,7 @@ TEST(UperMakingManager, ReleasingFreezesTheCutAndStopsTheLoopAndHoldingAgainResu
 TEST(UperMakingManager, WhilePausedHoldingNeitherAdvancesTheCutNorStartsTheLoopAndTheFlashWaits) {
     Station s;
     s.PlayIntro();
-    s.w->SetTimeScale(0);  // the settings panel is open
-    s.PressAt(kFinishAt);
-    s.w.Frames(30);
+    station_testing::HoldAndDragPaused(s.w, kFinishAt, 30);  // the settings panel is open
     EXPECT_TRUE(s.manager->IsReady());
     EXPECT_TRUE(s.animator->Enabled()) << "held: the player is enabled, but time stands";
     EXPECT_FALSE(s.indicator->ActiveSelf());
@@ -289,7 +282,7 @@ TEST(UperMakingManager, AfterACutTheScissorsDropAndLeaveThenTheCutAwayPartsGoThe
     for (const Checkpoint& c : table) {
         clock.StepTo(c.after);
         SCOPED_TRACE("after " + std::to_string(c.after) + " s");
-        ExpectAt(t.scissor->Position(), c.scissor, "scissors");
+        station_testing::ExpectNear(t.scissor->Position(), c.scissor, "scissors");
         EXPECT_NEAR(t.Child(0, 3)->Position().x, c.offcutX, 1e-3) << "offcut";
         EXPECT_EQ(t.Child(0, 1)->ActiveSelf(), c.linesShown);
         EXPECT_EQ(t.Child(0, 2)->ActiveSelf(), c.linesShown);
@@ -364,7 +357,7 @@ TEST_P(UperMakingRun, EveryDesignIsCutInTurnAndTheNextButtonRisesAfterTheLast) {
             // The later designs: the scissors come back, then holding alone cuts.
             ASSERT_TRUE(s.StepUntil([&] { return s.ScissorsBackAndReady(); }, 8.0));
             EXPECT_FLOAT_EQ(s.scissor->Position().x, 5.0f);
-            ExpectAt(s.indicator->Position(), {5, -2.7f + 1.5f, 0}, "hint above the scissors, which came back low");
+            station_testing::ExpectNear(s.indicator->Position(), {5, -2.7f + 1.5f, 0}, "hint above the scissors, which came back low");
             EXPECT_FALSE(s.designs[static_cast<size_t>(design - 1)]->ActiveSelf());
             s.PressAt(kNothingAt);
         }

@@ -5,7 +5,6 @@
 
 #include "support/recording_audio.h"
 #include "support/sound_rig.h"
-#include "support/test_world.h"
 
 #include <gtest/gtest.h>
 
