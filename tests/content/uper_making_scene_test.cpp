@@ -1,7 +1,7 @@
 // The upper cutting scene as shipped, played through with the pointer: pressed on the start badge
 // and held to the end, the scissors cut round each design's own outline in turn (so each clip's
-// keys and the scene's placing agree), the screen goes white between designs, and the next button
-// leads to the loading screen with scene 5.
+// keys and the scene's placing agree) and uncovers its cut edge as it goes, the screen goes white
+// between designs, and the next button leads to the loading screen with scene 5.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +88,10 @@ TEST_F(UperMakingScene, HeldFromTheStartPressTheScissorsCutRoundEachDesignAndThe
             }
         }
         EXPECT_FALSE(manager->IsReady()) << "the cut ended";
+        // The seam is gone behind the blade all the way round: the cut edge shows.
+        const ObjectHandle seam = manager->Designs[i]->GetChild(2);
+        ASSERT_GT(seam->ChildCount(), 100);
+        for (int dot = 0; dot < seam->ChildCount(); ++dot) EXPECT_FALSE(seam->GetChild(dot)->ActiveSelf()) << "seam dot " << dot;
         EXPECT_LT(worst, 0.03f) << "the scissors left the outline";
         float outlineLeft = std::numeric_limits<float>::max();
         for (const Vec2& p : outline) outlineLeft = std::min(outlineLeft, p.x);

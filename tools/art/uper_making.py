@@ -2,7 +2,7 @@
 piece marked on it, and the three cutting clips that run the scissors round those pieces.
 
 Each design's outline is one closed path, drawn once here. It goes verbatim into the piece's
-sprite (its silhouette), the hole of the offcut, the seam band, and the cut line file, whose
+sprite (its silhouette), the hole of the offcut, the seam's dots (placed along it), and the cut line file, whose
 `<path id="outline">` the clip follows through "keysFromSvg". The only thing the clip takes from
 this script rather than from the path is the scissors' turn along it (rotation keys), computed from
 the same curve by arc length, so position and angle agree.
@@ -149,12 +149,21 @@ def hide_svg(key, d, pts):
     write(f"upper_{key}_hide.svg", doc(*VB, b))
 
 
-def seam_svg(key, d):
-    # Until the cut is done the piece and the hide read as one hide: a band of the leather's
-    # colour covers both cut edges.
+SEAM_SPACING = 0.08  # world units between the seam's dots along the outline
+SEAM_R = 9.5         # a dot's radius (SVG units): the dots overlap into one band 0.19 wide
+
+
+def seam_svg(key):
+    # Until the scissors pass, piece and hide read as one hide: a chain of dots of the leather's
+    # colour covers both cut edges; each dot goes as the blade passes it (the clip hides it), so
+    # the cut edge shows behind the scissors.
     spec = DESIGNS[key]
-    b = P(d, "none", spec["base"], 18)
-    write(f"upper_{key}_seam.svg", doc(*VB, b))
+    r = SEAM_R
+    write(f"upper_{key}_seam_dot.svg", doc(-r, -r, 2 * r, 2 * r, circle(0, 0, r, spec["base"])))
+
+
+def seam_count(total):
+    return int(round(total / SEAM_SPACING))
 
 
 def cutline_svg(key, d):
@@ -230,6 +239,13 @@ def clip(key, d):
                          "samples": 200, "offset": offset}},
         {"path": "Scissor/Lift/Cutter", "property": "rotation", "keys": keys},
     ]
+    # The seam's dots lie evenly round the outline from its first point (the scene repeats them
+    # along the same path), so the blade reaches dot i at the same fraction i / n of the cut.
+    n = seam_count(total)
+    for i in range(n):
+        gone = max(0.02, round(path_start + cut_time * i / n + 0.04, 3))
+        tracks.append({"path": f"Designs/{spec['name']}/Seam/Dot{i}", "property": "active",
+                       "keys": [[0, True], [gone, False]]})
     if key == "red":
         # the start badge goes as soon as the first cut moves
         tracks.append({"path": "Designs/Red/CutStart", "property": "active", "keys": [[0, True], [0.02, False]]})
@@ -251,10 +267,10 @@ def main():
         d = closed_d(pts)
         piece_svg(key, d, pts)
         hide_svg(key, d, pts)
-        seam_svg(key, d)
+        seam_svg(key)
         cutline_svg(key, d)
         total, length = clip(key, d)
-        print(f"{key}: outline {total:.2f} world units, clip {length} s")
+        print(f"{key}: outline {total:.2f} world units, clip {length} s, {seam_count(total)} seam dots")
     with open(os.path.join(CLIPS, "empty.clip"), "w") as fh:
         fh.write("// No cut shown: the state between designs (written by tools/art/uper_making.py)\n{\"length\": 0.1}\n")
 
