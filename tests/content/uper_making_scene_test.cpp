@@ -90,7 +90,7 @@ TEST_F(UperMakingScene, HeldFromTheStartPressTheScissorsCutRoundEachDesignAndThe
         EXPECT_FALSE(manager->IsReady()) << "the cut ended";
         // The seam is gone behind the blade all the way round: the cut edge shows.
         const ObjectHandle seam = manager->Designs[i]->GetChild(2);
-        ASSERT_GT(seam->ChildCount(), 100);
+        ASSERT_GT(seam->ChildCount(), 50) << "a chain of dots round the outline";
         for (int dot = 0; dot < seam->ChildCount(); ++dot) EXPECT_FALSE(seam->GetChild(dot)->ActiveSelf()) << "seam dot " << dot;
         EXPECT_LT(worst, 0.03f) << "the scissors left the outline";
         float outlineLeft = std::numeric_limits<float>::max();

@@ -149,8 +149,8 @@ def hide_svg(key, d, pts):
     write(f"upper_{key}_hide.svg", doc(*VB, b))
 
 
-SEAM_SPACING = 0.08  # world units between the seam's dots along the outline
-SEAM_R = 9.5         # a dot's radius (SVG units): the dots overlap into one band 0.19 wide
+SEAM_SPACING = 0.16  # world units between the seam's dots along the outline
+SEAM_R = 12          # a dot's radius (SVG units): overlapping, the dots cover 0.09 either side of the line
 
 
 def seam_svg(key):
