@@ -439,7 +439,13 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std:
     if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
     Bot bot(world, options, picture);
     std::optional<int> result;
-    while (!(result = bot.Decide())) world.Step(engine::TimeState::kFixedStep);
+    while (!(result = bot.Decide())) {
+        if (options.step) {
+            options.step(world);
+        } else {
+            world.Step(engine::TimeState::kFixedStep);
+        }
+    }
     taken.insert(taken.end(), bot.pictures.begin(), bot.pictures.end());
     if (*result == 0) engine::Log::Info("AUTOPLAY: the " + options.lines + " line is played to the end of what exists");
     return *result;

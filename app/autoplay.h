@@ -20,6 +20,9 @@ struct AutoplayOptions {
     double stuckSeconds = 90;        // no progress for this long (game time): stuck
     double limitSeconds = 1800;      // a whole run never takes longer than this
     bool oneScene = false;           // stop (with 0) when the scene it starts in hands over
+    // Steps the world one frame after each of the bot's decisions (a benchmark times it);
+    // empty: World::Step at the fixed step.
+    std::function<void(engine::World&)> step;
 };
 
 // Plays one line from the running scene to the end of what exists. 0 when it got there; 1 with a

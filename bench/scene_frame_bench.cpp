@@ -1,8 +1,8 @@
 // What a frame of each station costs: every station scene of the build, started as `--scene`
 // starts it and played headless by the autoplay with its pointer input until the station hands
 // over to the loading screen. Reported per station: microseconds per frame (World::Step whole:
-// input, UI, ticks, sequences, tweens, animation, triggers and the GUI passes, plus the bot's own
-// decisions; not the drawing, which is the front end's and is measured by sdl_render_bench), the
+// input, UI, ticks, sequences, tweens, animation, triggers and the GUI passes; not the bot's
+// decisions, and not the drawing, which is the front end's and is measured by sdl_render_bench), the
 // frames played, and the peak of heap memory the run held (the world, its scene and the play).
 //
 //   build/release/bench/scene_frame_bench [--benchmark_filter=HeelSole]
@@ -76,12 +76,17 @@ bool PlayStation(const std::string& scene, long& frames, double& seconds, size_t
     options.oneScene = true;
     options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
     std::vector<std::string> taken;
+    // Only the frames are timed: the bot's decisions between them are the player's part.
+    double stepping = 0;
+    options.step = [&stepping](engine::World& w) {
+        const auto t0 = std::chrono::steady_clock::now();
+        w.Step(engine::TimeState::kFixedStep);
+        stepping += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     const uint64_t firstFrame = world.Time().frameCount;
-    const auto t0 = std::chrono::steady_clock::now();
     const int result = game::RunAutoplay(world, options, {}, taken);
-    const auto t1 = std::chrono::steady_clock::now();
     frames = static_cast<long>(world.Time().frameCount - firstFrame);
-    seconds = std::chrono::duration<double>(t1 - t0).count();
+    seconds = stepping;
     peak = gPeak.load() - std::min(base, gPeak.load());
     return result == 0 && frames > 0;
 }
