@@ -11,6 +11,7 @@
 #include "flow/main_menu.h"
 #include "flow/reveal_burst.h"
 #include "flow/screen_fader.h"
+#include "heel/heel_decoration_manager.h"
 #include "heel/heel_mini_game_manager.h"
 #include "heel/heel_sole_manager.h"
 #include "heel/heel_vamp.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes() {
     RegisterHeelSoleManager();
     RegisterHeelVamp();
     RegisterHeelMiniGameManager();
+    RegisterHeelDecorationManager();
     // Ads and rewards.
     RegisterMobAdsNetwork();
     RegisterMyRewardedVideo();

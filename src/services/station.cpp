@@ -120,6 +120,12 @@ void PlayFrozen(const engine::Ref<engine::Animator>& player, std::string_view st
     player->SetEnabled(false);
 }
 
+bool CollidersOverlap(const engine::ObjectHandle& a, const engine::ObjectHandle& b) {
+    const auto one = ColliderOf(a);
+    const auto other = ColliderOf(b);
+    return one && other && engine::Overlaps(one->Bounds(), other->Bounds());
+}
+
 engine::RaycastHit2D PointerHit(engine::World& world) {
     const engine::Vec3 at = world.MainCamera().ScreenToWorld(world.GetInput().PointerPosition());
     const engine::Vec3 forward = world.MainCamera().Forward();

@@ -97,6 +97,10 @@ engine::Ref<engine::Animator> AnimatorOn(const engine::ObjectHandle& object);
 // Plays `state` and freezes the player at once, so the clip waits at its first frame.
 void PlayFrozen(const engine::Ref<engine::Animator>& player, std::string_view state);
 
+// The overlap test of two objects' 2D colliders (their first ones): true when both have one and
+// their boxes overlap, touching included.
+bool CollidersOverlap(const engine::ObjectHandle& a, const engine::ObjectHandle& b);
+
 // The collider under the pointer: a 2D ray cast from the pointer's world point along the camera's
 // forward axis reduced to X and Y (the zero direction, so a point query), length 10.
 engine::RaycastHit2D PointerHit(engine::World& world);
