@@ -7,7 +7,7 @@
 #include "platform/render.h"
 #include "platform/tween.h"
 #include "services/drag.h"
-#include "services/sounds.h"
+#include "services/option_row.h"
 
 namespace game {
 
@@ -144,10 +144,7 @@ void HeelDecorationManager::Choose(bool& used, const std::vector<engine::ObjectH
 }
 
 void HeelDecorationManager::ActiveArrayObj(const std::vector<engine::ObjectHandle>& arr, int index) {
-    // TEMP until the shared option rows land.
-    for (size_t i = 0; i < arr.size(); ++i) SetActive(arr[i], index >= 0 && static_cast<size_t>(index) == i);
-    if (EveryCategoryUsed()) SlideY(Nextbtn, 1.0f, 1.0f);
-    PlayEffect(0);
+    ChooseOption(arr, index, EveryCategoryUsed(), Nextbtn);
 }
 
 void HeelDecorationManager::CompletionFirstSteps() {
