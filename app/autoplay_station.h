@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/world.h"
@@ -52,6 +53,16 @@ using StationStrategy = std::function<bool(StationHands&)>;
 // that a file can register at static initialisation: `const bool kAdded = RegisterStation...`.
 bool RegisterStationStrategy(const std::string& typeName, StationStrategy strategy);
 const StationStrategy* FindStationStrategy(const std::string& typeName);
+
+// The decoration stations' play: each category in turn, its button (SelectBtns with the
+// category's index), then one of its options, each tapped once it stands still (the category
+// strip slides in), with a picture of the shoe after each category but the last.
+struct DecorationChoice {
+    const char* handler;  // what the category's option tiles are bound to
+    int option;           // the option the bot chooses
+    const char* picture;  // the picture's name, and what the log calls the category
+};
+StationStrategy DressInEveryCategory(std::vector<DecorationChoice> choices);
 
 // The trace-and-cut stations' play: hold on the tagged start object ("Player", then "Finish")
 // whenever one is offered, and keep holding while the clip runs.
