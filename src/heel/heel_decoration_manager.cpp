@@ -108,13 +108,8 @@ void HeelDecorationManager::NextItem() {
     SetActive(Grid2, true);
     SetActive(OldSole, false);
     SetActive(ReadySole, true);
-    StartSequence(RaiseStrip());
-}
-
-// Down to its low point, then up to where it rests.
-engine::Sequence HeelDecorationManager::RaiseStrip() {
-    co_await SlideLocalY(Container, kStripLowY, kSlideSeconds);
-    SlideLocalY(Container, kStripRestY, kSlideSeconds);
+    // Down to its low point, then up to where it rests.
+    StartSequence(SlideStrip(Container, kStripLowY, kStripRestY, kSlideSeconds));
 }
 
 void HeelDecorationManager::SelectBtns(int index) { ActiveArrayObj(Butns, index); }

@@ -99,7 +99,6 @@ protected:
 private:
     engine::Sequence GunIn();
     engine::Sequence GunAway();
-    engine::Sequence RaiseStrip();
     void GlueCurrentSpot();
     // An option handler's common part: the category counts as used, then the row is updated.
     void Choose(bool& used, const std::vector<engine::ObjectHandle>& options, int index);

@@ -21,4 +21,9 @@ void ChooseOption(const std::vector<engine::ObjectHandle>& group, int index, boo
     if (Sounds* sounds = Sounds::Instance.Get()) sounds->PlaySoundEffects(kClickEffect, false);
 }
 
+engine::Sequence SlideStrip(engine::ObjectHandle strip, float via, float rest, float seconds) {
+    co_await SlideLocalY(strip, via, seconds);
+    SlideLocalY(strip, rest, seconds);
+}
+
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/sequence.h"
 #include "platform/world.h"
 
 namespace game {
@@ -23,5 +24,10 @@ void ShowOnly(const std::vector<engine::ObjectHandle>& group, int index);
 // rises along world Y to kDecorationNextY over 1 s, linear (again on every press; a repeated
 // slide ends where the button already is), then the click (effect clip 0, no loop).
 void ChooseOption(const std::vector<engine::ObjectHandle>& group, int index, bool everyCategoryUsed, const engine::ObjectHandle& nextbtn);
+
+// The category strip's slide: along its local Y (a UI element's anchored Y) to `via`, then on to
+// `rest`, each leg over `seconds` of game time, linear. Start it with StartSequence; the buttons
+// on the strip work all along.
+engine::Sequence SlideStrip(engine::ObjectHandle strip, float via, float rest, float seconds);
 
 }  // namespace game

@@ -29,13 +29,8 @@ bool JoggerDecorationManager::OnValidate(std::string& error) {
 
 void JoggerDecorationManager::Start() {
     PlayGreetingCheer();
-    StartSequence(Intro());
-}
-
-// The strip rises past its place and comes back down to rest; the buttons work all along.
-engine::Sequence JoggerDecorationManager::Intro() {
-    co_await SlideLocalY(Container, kStripHighY, kStripSeconds);
-    SlideLocalY(Container, kStripRestY, kStripSeconds);
+    // The strip rises past its place and comes back down to rest.
+    StartSequence(SlideStrip(Container, kStripHighY, kStripRestY, kStripSeconds));
 }
 
 void JoggerDecorationManager::SelectBtns(int index) { ActiveArrayObj(Butns, index); }

@@ -51,8 +51,6 @@ protected:
     void CompletionFirstSteps() override;
 
 private:
-    engine::Sequence Intro();
-
     bool Colr = false;
     bool Stickrs = false;
     bool Ornments = false;
