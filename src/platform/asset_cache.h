@@ -56,6 +56,18 @@ public:
 
     // Forgets every entry; assets already handed out stay valid.
     void Clear() { entries_.clear(); }
+    // Forgets the entry of `path`: the next request reads the file again.
+    void Forget(const std::string& path) { entries_.erase(path); }
+    // Forgets the entries whose path satisfies `which`.
+    template <class Predicate>
+    void ForgetIf(Predicate which) {
+        std::erase_if(entries_, [&](const auto& item) { return which(item.first); });
+    }
+
+    // Every entry as it stands, to be put back whole with Restore (a change tried and refused).
+    using Entries = std::map<std::string, Entry, std::less<>>;
+    const Entries& Saved() const { return entries_; }
+    void Restore(Entries entries) { entries_ = std::move(entries); }
     // Paths known, loaded or failed.
     size_t Size() const { return entries_.size(); }
     // How many times the loader ran since the cache was made (tests, benchmarks).
@@ -63,7 +75,7 @@ public:
 
 private:
     Loader loader_;
-    std::map<std::string, Entry, std::less<>> entries_;
+    Entries entries_;
     size_t loads_ = 0;
 };
 

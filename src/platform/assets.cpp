@@ -117,6 +117,34 @@ void Assets::Clear() {
     sprites_.Clear();
     clips_.Clear();
     sounds_.Clear();
+    ++revision_;
+}
+
+void Assets::Forget(const std::string& path) {
+    // Readers may ask by the path in the content folder or by the file's whole path.
+    for (const std::string& key : {path, PathOf(path)}) {
+        dataFiles_.Forget(key);
+        svgs_.Forget(key);
+        sprites_.Forget(key);
+        clips_.Forget(key);
+        sounds_.Forget(key);
+    }
+    // A clip's keys may have been read along one of this file's outlines.
+    if (path.ends_with(".svg")) clips_.Clear();
+    ++revision_;
+}
+
+Assets::CacheState Assets::SaveState() const {
+    return {revision_, dataFiles_.Saved(), svgs_.Saved(), sprites_.Saved(), clips_.Saved(), sounds_.Saved()};
+}
+
+void Assets::RestoreState(CacheState state) {
+    dataFiles_.Restore(std::move(state.dataFiles));
+    svgs_.Restore(std::move(state.svgs));
+    sprites_.Restore(std::move(state.sprites));
+    clips_.Restore(std::move(state.clips));
+    sounds_.Restore(std::move(state.sounds));
+    revision_ = state.revision;
 }
 
 }  // namespace engine

@@ -14,10 +14,16 @@
 // or sound is logged once and served as a placeholder, a bad clip or outline refuses the scene
 // that names it with the same message every time.
 //
+// A file changed on disk is forgotten with Forget(path) and read again when next asked for; the
+// caches as they stood can be saved and put back whole (CacheState), so that a change that is
+// refused leaves everything as it was. Revision() counts the changes, for whoever keeps something
+// made from the files (the renderer's textures).
+//
 // Depends on: asset_cache.h, data_file.h, svg_document.h, sprite.h, audio.h, animation.h, log.h. Limits:
-// main thread only; files are read when first asked for, never watched for changes.
+// main thread only; files are read when first asked for; watching them is the caller's business.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +81,27 @@ public:
     // Forgets every cached asset.
     void Clear();
 
+    // Forgets what was read from the file at `path` (relative to the content folder), so that the
+    // next request reads it again: its data file, SVG document, sprite, clip or sound. An SVG
+    // file also takes every clip with it, since clip keys may follow its outlines. Counts as a
+    // change (Revision).
+    void Forget(const std::string& path);
+    // Increases with every Forget and Clear: what was made from files before may be out of date.
+    uint64_t Revision() const { return revision_; }
+
+    // Every cache as it stands; RestoreState puts them back, and the revision with them, as if
+    // nothing had been forgotten since.
+    struct CacheState {
+        uint64_t revision = 0;
+        AssetCache<DataFileAsset>::Entries dataFiles;
+        AssetCache<SvgDocument>::Entries svgs;
+        AssetCache<SpriteAsset>::Entries sprites;
+        AssetCache<AnimationClip>::Entries clips;
+        AssetCache<AudioClip>::Entries sounds;
+    };
+    CacheState SaveState() const;
+    void RestoreState(CacheState state);
+
     // The caches, for tests and tools that look at what was loaded.
     const AssetCache<DataFileAsset>& DataFileCache() const { return dataFiles_; }
     const AssetCache<SvgDocument>& SvgCache() const { return svgs_; }
@@ -89,6 +116,7 @@ private:
     AssetCache<SpriteAsset> sprites_;
     AssetCache<AnimationClip> clips_;
     AssetCache<AudioClip> sounds_;
+    uint64_t revision_ = 0;
 };
 
 // The Assets a scene codec reads `what` ("a sprite path") through: the loader's; null with a

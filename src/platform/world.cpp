@@ -330,7 +330,12 @@ void World::LoadScene(const std::string& name) {
 }
 
 bool World::LoadSceneNow(const std::string& name) {
-    const bool loaded = ServeSceneLoad(name);
+    std::string unused;
+    return LoadSceneNow(name, unused);
+}
+
+bool World::LoadSceneNow(const std::string& name, std::string& error) {
+    const bool loaded = ServeSceneLoad(name, &error);
     graveyard_.clear();
     componentGraveyard_.clear();
     SweepRoots();
@@ -363,9 +368,10 @@ void World::DiscardStaged() {
     staging_ = false;
 }
 
-bool World::ServeSceneLoad(const std::string& name) {
+bool World::ServeSceneLoad(const std::string& name, std::string* errorOut) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) {
+        if (errorOut) *errorOut = "scene '" + name + "' is not in the build's scene list";
         Log::Error("SCENE: cannot load scene '" + name + "': it is not in the build's scene list");
         return false;
     }
@@ -375,7 +381,9 @@ bool World::ServeSceneLoad(const std::string& name) {
     staging_ = false;
     if (!built) {
         DiscardStaged();
-        Log::Error("SCENE: cannot load scene '" + name + "': " + (error.empty() ? "the scene refused to build" : error));
+        if (error.empty()) error = "the scene refused to build";
+        Log::Error("SCENE: cannot load scene '" + name + "': " + error);
+        if (errorOut) *errorOut = error;
         return false;
     }
     // The old scene goes whole, then the new scene's objects take their place.

@@ -91,6 +91,8 @@ public:
     void LoadScene(const std::string& name);
     // Loads now (start-up, tools, tests). False, with a log line, when it did not load.
     bool LoadSceneNow(const std::string& name);
+    // The same, with the reason it did not load in `error` (as logged, without the prefix).
+    bool LoadSceneNow(const std::string& name, std::string& error);
     const std::string& CurrentSceneName() const { return currentScene_; }
     uint32_t CurrentSceneSerial() const { return sceneSerial_; }
 
@@ -172,7 +174,7 @@ private:
     void RunScheduled();
     void RunGuiPasses();
     void EndOfFrame();
-    bool ServeSceneLoad(const std::string& name);
+    bool ServeSceneLoad(const std::string& name, std::string* errorOut = nullptr);
     void Schedule(Scheduled entry);
     // Resumes a due sequence entry with the running-sequence bookkeeping; destroys it when done.
     void ResumeEntry(Scheduled& entry);
