@@ -16,6 +16,7 @@ namespace {
 struct Registry {
     std::vector<FrontEndKind> frontEnds;
     PictureMakerFactory pictures;
+    FrontEndToolMaker tools;
     Registry() {
         frontEnds.push_back({"headless", nullptr, [](const FrontEndOptions& options) { return std::make_unique<HeadlessFrontEnd>(options); }});
     }
@@ -63,6 +64,14 @@ bool FrontEndAvailable(std::string_view name) {
 std::unique_ptr<FrontEnd> CreateFrontEnd(std::string_view name, const FrontEndOptions& options) {
     if (!FrontEndAvailable(name)) return nullptr;
     return Find(name)->create(options);
+}
+
+void RegisterFrontEndToolMaker(FrontEndToolMaker maker) { TheRegistry().tools = std::move(maker); }
+
+bool DevToolsBuilt() { return static_cast<bool>(TheRegistry().tools); }
+
+std::shared_ptr<FrontEndTool> MakeFrontEndTool(World& world, const ToolOptions& options) {
+    return DevToolsBuilt() ? TheRegistry().tools(world, options) : nullptr;
 }
 
 void RegisterPictureMaker(PictureMakerFactory factory) { TheRegistry().pictures = std::move(factory); }

@@ -11,7 +11,13 @@
 // Backends make themselves known by name through RegisterFrontEnd, and the backend that can draw
 // pictures without a window through RegisterPictureMaker; start-up asks for a front end by name
 // and by what is available, never by what was compiled in. The headless front end is always
-// registered. Depends on the world and the log.
+// registered.
+//
+// A front end may carry a tool (FrontEndTool): the developer tools of a build that has them (the
+// content watch, the inspector). The tool works between frames, sees keys and the pointer before
+// the game, may hold the frame loop, and draws over the picture through an OverlayCanvas. A build
+// for players registers no tool maker, so MakeFrontEndTool gives none. Depends on the world and
+// the log.
 #pragma once
 
 #include <functional>
@@ -21,9 +27,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace engine {
 
 class World;
+class FrontEndTool;
 
 struct FrontEndOptions {
     int width = 1360;               // window or picture size in pixels (85:48)
@@ -37,7 +46,56 @@ struct FrontEndOptions {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string recordPath;         // the window: the player's input as a replayable script
     unsigned long long seed = 0;    // the run's seed, written into a recording
+    std::shared_ptr<FrontEndTool> tool;  // the developer tools, when the build has them
 };
+
+// Drawing over the finished picture, in its pixels from the top left: what tools show that the
+// game does not.
+class OverlayCanvas {
+public:
+    virtual ~OverlayCanvas() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void FillRect(Vec2 topLeft, Vec2 size, Color color) = 0;
+    virtual void Line(Vec2 from, Vec2 to, Color color) = 0;
+    // `text` on one line with its top left at `topLeft`, `pixelSize` high. Its width in pixels
+    // (0 where there is no font).
+    virtual float Text(Vec2 topLeft, const std::string& text, int pixelSize, Color color) = 0;
+};
+
+// The keys a tool may answer; the others go to the game alone.
+enum class ToolKey { F1, F2, F3, F4, Up, Down, Left, Right, PageUp, PageDown };
+enum class ToolPointer { Down, Move, Up };
+
+// A tool that rides along a front end. Everything but BeforeFrame runs on what the player does
+// in the window; the headless front end calls BeforeFrame and StepThisFrame only.
+class FrontEndTool {
+public:
+    virtual ~FrontEndTool() = default;
+    // Between frames, before the frame's input: work that changes what the world reads.
+    virtual void BeforeFrame(World& world) = 0;
+    // True when the tool took the key; the game does not see it then.
+    virtual bool KeyDown(ToolKey key, World& world) = 0;
+    // The pointer at `pixels` of the picture: true when the tool took it (it is over the tool).
+    virtual bool Pointer(ToolPointer what, Vec2 pixels, World& world) = 0;
+    // Whether the world steps this frame: false holds the game still (nothing of it advances).
+    virtual bool StepThisFrame() = 0;
+    // Draws over the picture of the world as the frame left it.
+    virtual void Draw(World& world, OverlayCanvas& canvas) = 0;
+};
+
+// What a run asks of the tools.
+struct ToolOptions {
+    bool watch = false;           // reload content changed on disk
+    bool inspectorShown = false;  // the inspector open from the start
+    bool outlinesShown = false;   // every collider and mask outlined from the start (F3)
+};
+using FrontEndToolMaker = std::function<std::shared_ptr<FrontEndTool>(World& world, const ToolOptions& options)>;
+// Called by the developer tools, where they are built.
+void RegisterFrontEndToolMaker(FrontEndToolMaker maker);
+// The developer tools for `world`, or null in a build without them (false from DevToolsBuilt).
+std::shared_ptr<FrontEndTool> MakeFrontEndTool(World& world, const ToolOptions& options);
+bool DevToolsBuilt();
 
 class FrontEnd {
 public:
@@ -62,8 +120,10 @@ int RunLoop(FrontEnd& frontEnd, World& world);
 class PictureMaker {
 public:
     virtual ~PictureMaker() = default;
-    // Draws the world as it stands and writes it as a PNG at `path`.
-    virtual bool Capture(World& world, const std::string& path) = 0;
+    // Draws the world as it stands (and the tool over it, when given) and writes it as a PNG at
+    // `path`.
+    virtual bool Capture(World& world, const std::string& path, FrontEndTool* tool) = 0;
+    bool Capture(World& world, const std::string& path) { return Capture(world, path, nullptr); }
     // Lays the pictures out in one PNG, a grid of thumbnails. False, with a log line, when
     // nothing could be read or written.
     virtual bool WriteContactSheet(const std::vector<std::string>& pictures, const std::string& path) = 0;

@@ -32,7 +32,8 @@ private:
 class FakePictures : public engine::PictureMaker {
 public:
     explicit FakePictures(std::vector<std::string>* taken, std::string failing = "") : taken_(taken), failing_(std::move(failing)) {}
-    bool Capture(engine::World& world, const std::string& path) override {
+    using engine::PictureMaker::Capture;
+    bool Capture(engine::World& world, const std::string& path, engine::FrontEndTool*) override {
         taken_->push_back(path + "@" + std::to_string(world.Time().frameCount));
         return path != failing_;
     }

@@ -34,10 +34,13 @@ bool HeadlessFrontEnd::Over() const { return frame_ >= frameLimit_ || world_->Ap
 
 bool HeadlessFrontEnd::RunFrame() {
     if (Over()) return false;
-    world_->Step(clock_.Tick());
+    FrontEndTool* tool = options_.tool.get();
+    if (tool) tool->BeforeFrame(*world_);
+    // A frame held by the tool still counts: a headless run ends after its frames either way.
+    if (!tool || tool->StepThisFrame()) world_->Step(clock_.Tick());
     ++frame_;
     if (pictures_) {
-        for (const std::string& path : schedule_.Due(*world_, frame_ >= frameLimit_)) picturesFailed_ |= !pictures_->Capture(*world_, path);
+        for (const std::string& path : schedule_.Due(*world_, frame_ >= frameLimit_)) picturesFailed_ |= !pictures_->Capture(*world_, path, tool);
     }
     return !Over();
 }

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,23 @@
 
 namespace engine {
 namespace {
+
+// The keys the developer tools answer.
+std::optional<ToolKey> ToolKeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_F1: return ToolKey::F1;
+        case SDLK_F2: return ToolKey::F2;
+        case SDLK_F3: return ToolKey::F3;
+        case SDLK_F4: return ToolKey::F4;
+        case SDLK_UP: return ToolKey::Up;
+        case SDLK_DOWN: return ToolKey::Down;
+        case SDLK_LEFT: return ToolKey::Left;
+        case SDLK_RIGHT: return ToolKey::Right;
+        case SDLK_PAGEUP: return ToolKey::PageUp;
+        case SDLK_PAGEDOWN: return ToolKey::PageDown;
+        default: return std::nullopt;
+    }
+}
 
 // Window points to renderer pixels (they differ on high-density displays).
 Vec2 ToPixels(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
@@ -46,15 +64,20 @@ bool DisplayAvailable() {
 struct SdlWindowFrontEnd::Impl {
     explicit Impl(FrontEndOptions o) : options(std::move(o)), schedule(options) {}
 
+    // The pointer goes to the tool first; what it takes never reaches the game.
+    bool ToTool(ToolPointer what, Vec2 p) { return options.tool && options.tool->Pointer(what, p, *world); }
     void Down(Vec2 p) {
+        if (ToTool(ToolPointer::Down, p)) return;
         recorder.Down(world->Time().frameCount, p);
         world->GetInput().PointerDown(p);
     }
     void Move(Vec2 p) {
+        if (ToTool(ToolPointer::Move, p)) return;
         recorder.Move(world->Time().frameCount, p);
         world->GetInput().PointerMove(p);
     }
     void Up(Vec2 p) {
+        if (ToTool(ToolPointer::Up, p)) return;
         recorder.Up(world->Time().frameCount, p);
         world->GetInput().PointerUp(p);
     }
@@ -155,6 +178,12 @@ void SdlWindowFrontEnd::Impl::Events() {
                 }
                 break;
             case SDL_KEYDOWN:
+                if (options.tool) {
+                    const std::optional<ToolKey> key = ToolKeyOf(e.key.keysym.sym);
+                    // Held arrows repeat through the tree; the other keys act once per press.
+                    const bool repeats = key == ToolKey::Up || key == ToolKey::Down || key == ToolKey::PageUp || key == ToolKey::PageDown;
+                    if (key && (!e.key.repeat || repeats) && options.tool->KeyDown(*key, *world)) break;
+                }
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) {
                     fullscreen = !fullscreen;
@@ -208,17 +237,22 @@ bool SdlWindowFrontEnd::RunFrame() {
     World& world = *p.world;
     if (p.frameLimit >= 0 && p.frame >= p.frameLimit) return false;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
+    FrontEndTool* tool = p.options.tool.get();
+    if (tool) tool->BeforeFrame(world);
     p.Events();
     if (world.App().QuitRequested()) return false;
     if (p.minimised) {  // the whole game clock stands still, as on a phone in the background
         SDL_Delay(50);
         return true;
     }
-    world.Step(p.clock->Tick());
+    // The clock ticks every frame, so a frame after a hold is one frame long, not the hold's.
+    const float step = p.clock->Tick();
+    if (!tool || tool->StepThisFrame()) world.Step(step);
     ++p.frame;
     const bool lastFrame = p.frameLimit >= 0 && p.frame >= p.frameLimit;
     // The picture of the world as the frame left it, end of frame included.
     p.renderer->Draw(world);
+    if (tool) p.renderer->DrawTool(world, *tool);
     for (const std::string& path : p.schedule.Due(world, lastFrame)) p.picturesFailed |= !p.renderer->SaveScreenshot(path);
     SDL_RenderPresent(p.sdl.renderer);
     // Vsync paces us on most displays; this cap holds where it does not.

@@ -48,9 +48,10 @@ bool OffscreenPictures::Draw(World& world, std::vector<unsigned char>& rgba, int
     return impl_->renderer->ReadPixels(rgba, width, height);
 }
 
-bool OffscreenPictures::Capture(World& world, const std::string& path) {
+bool OffscreenPictures::Capture(World& world, const std::string& path, FrontEndTool* tool) {
     world.MainCamera().SetScreenSize(impl_->width, impl_->height);
     impl_->renderer->Draw(world);
+    if (tool) impl_->renderer->DrawTool(world, *tool);
     return impl_->renderer->SaveScreenshot(path);
 }
 

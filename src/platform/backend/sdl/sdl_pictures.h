@@ -29,7 +29,8 @@ public:
     OffscreenPictures(const OffscreenPictures&) = delete;
     OffscreenPictures& operator=(const OffscreenPictures&) = delete;
 
-    bool Capture(World& world, const std::string& path) override;
+    using PictureMaker::Capture;
+    bool Capture(World& world, const std::string& path, FrontEndTool* tool) override;
     bool WriteContactSheet(const std::vector<std::string>& pictures, const std::string& path) override;
     // Draws the world as it stands and reads the frame back: RGBA bytes, row by row from the top.
     bool Draw(World& world, std::vector<unsigned char>& rgba, int& width, int& height);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/assets.h"
+#include "platform/front_end.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -168,6 +170,14 @@ SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int pixelSize, in
 
 void SdlRenderer::Draw(World& world) {
     assets_ = &world.GetAssets();
+    if (assets_ == revisionOf_ && assets_->Revision() != revision_) {
+        // Content changed on disk: every picture is rasterised again from what is there now.
+        for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
+        textures_.clear();
+        reported_.clear();
+    }
+    revisionOf_ = assets_;
+    revision_ = assets_->Revision();
     counters_ = {};
     usedThisFrame_.clear();
     // Bars around the view are black; the view itself is cleared to the workshop's wall colour.
@@ -455,6 +465,61 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     }
     Log::Info("RENDER: screenshot " + path);
     return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The tool's drawing on the renderer. Texts change every frame (live values), so they are made,
+// drawn and let go at once instead of joining the label cache.
+class ToolCanvas final : public OverlayCanvas {
+public:
+    ToolCanvas(SDL_Renderer* renderer, std::function<TTF_Font*(int)> font) : renderer_(renderer), font_(std::move(font)) {
+        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void FillRect(Vec2 topLeft, Vec2 size, Color color) override {
+        SetColor(color);
+        const SDL_FRect r{topLeft.x, topLeft.y, size.x, size.y};
+        SDL_RenderFillRectF(renderer_, &r);
+    }
+    void Line(Vec2 from, Vec2 to, Color color) override {
+        SetColor(color);
+        SDL_RenderDrawLineF(renderer_, from.x, from.y, to.x, to.y);
+    }
+    float Text(Vec2 topLeft, const std::string& text, int pixelSize, Color color) override {
+        TTF_Font* font = text.empty() ? nullptr : font_(pixelSize);
+        if (!font) return 0;
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
+        if (!surface) return 0;
+        const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
+        if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface)) {
+            const SDL_FRect d{topLeft.x, topLeft.y, w, h};
+            SDL_RenderCopyF(renderer_, texture, nullptr, &d);
+            SDL_DestroyTexture(texture);
+        }
+        SDL_FreeSurface(surface);
+        return w;
+    }
+
+private:
+    void SetColor(Color c) { SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)); }
+    SDL_Renderer* renderer_;
+    std::function<TTF_Font*(int)> font_;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+void SdlRenderer::DrawTool(World& world, FrontEndTool& tool) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    ToolCanvas canvas(renderer_, [this](int pixels) { return Font(pixels); });
+    tool.Draw(world, canvas);
 }
 
 }  // namespace engine

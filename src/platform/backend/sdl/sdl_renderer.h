@@ -22,6 +22,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 class Assets;
+class FrontEndTool;
 class World;
 class Camera;
 struct Color;
@@ -42,8 +43,11 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Draws one frame of the world into the back buffer (not presented).
+    // Draws one frame of the world into the back buffer (not presented). Textures made from
+    // files that changed since (Assets::Revision) are made again.
     void Draw(World& world);
+    // Draws the tool over what Draw left, in the back buffer's pixels.
+    void DrawTool(World& world, FrontEndTool& tool);
     const RenderCounters& Counters() const { return counters_; }
     // Writes the back buffer to a PNG file. False, with a log line, on failure.
     bool SaveScreenshot(const std::string& path);
@@ -85,6 +89,8 @@ private:
     SDL_Texture* layers_[2] = {nullptr, nullptr};  // render targets for masked sprites
     int layerW_ = 0, layerH_ = 0;
     bool fontFailed_ = false;
+    const Assets* revisionOf_ = nullptr;  // the Assets whose revision the textures were made at
+    uint64_t revision_ = 0;
     RenderCounters counters_;
 };
 
