@@ -152,6 +152,7 @@ template <>
 struct FieldCodec<AnimationClipRef> {
     static const char* Name() { return "animation clip"; }
     static bool Read(const DataValue& v, FieldContext& context, AnimationClipRef& out, std::string& error);
+    static std::string Print(const AnimationClipRef& v) { return v.path.empty() ? "null" : v.path; }
 };
 
 // One state of an Animator in data: {"name": "TracingAnimation1", "clip": "clips/trace1.clip"}.

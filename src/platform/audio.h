@@ -71,6 +71,7 @@ template <>
 struct FieldCodec<AudioClip> {
     static const char* Name() { return "audio clip path"; }
     static bool Read(const DataValue& v, FieldContext& context, AudioClip& out, std::string& error);
+    static std::string Print(const AudioClip& v) { return v.path.empty() ? "null" : v.path + (v.missing ? " (missing)" : ""); }
 };
 
 // Where sound is made. One voice per source; voice ids are never 0.

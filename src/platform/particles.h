@@ -41,6 +41,9 @@ template <>
 struct FieldCodec<FloatRange> {
     static const char* Name() { return "number or range [min, max]"; }
     static bool Read(const DataValue& v, FieldContext& context, FloatRange& out, std::string& error);
+    static std::string Print(FloatRange v) {
+        return v.min == v.max ? detail::PrintNumber(v.min) : "[" + detail::PrintNumber(v.min) + ", " + detail::PrintNumber(v.max) + "]";
+    }
 };
 
 struct Particle {

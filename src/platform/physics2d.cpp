@@ -92,6 +92,11 @@ void Collider2D::OnEnable() {
     if (!registered_) GetWorld().GetSystem<Physics2D>().Register(Self<Collider2D>());
 }
 
+std::array<Vec2, 4> BoxCollider2D::Corners() const {
+    const Quad q = WorldCorners(*this);
+    return {q.corner[0], q.corner[1], q.corner[2], q.corner[3]};
+}
+
 Bounds BoxCollider2D::Bounds() const { return QuadBounds(WorldCorners(*this)); }
 
 bool BoxCollider2D::ContainsPoint(Vec2 p) const {

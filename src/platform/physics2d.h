@@ -11,6 +11,7 @@
 // Point and ray queries ignore Z except to pick the topmost of several hits.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,8 @@ class BoxCollider2D : public Collider2D {
 public:
     Vec2 size{1, 1};
 
+    // The turned rectangle's corners in world units, in order around it.
+    std::array<Vec2, 4> Corners() const;
     engine::Bounds Bounds() const override;
     bool ContainsPoint(Vec2 world) const override;
     bool IntersectRay(Vec2 origin, Vec2 direction, float maxDistance, float& t) const override;

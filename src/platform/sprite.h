@@ -43,6 +43,7 @@ template <>
 struct FieldCodec<SpriteAsset> {
     static const char* Name() { return "sprite path"; }
     static bool Read(const DataValue& v, FieldContext& context, SpriteAsset& out, std::string& error);
+    static std::string Print(const SpriteAsset& v) { return v.path.empty() ? "null" : v.path; }
 };
 
 }  // namespace engine
