@@ -131,6 +131,10 @@ public:
         if (!shotThisScene_ && now - sceneSince_ > 1.2) {
             shotThisScene_ = true;
             Picture(scene_);
+            if (!inspectorShown_ && options_.inspectorPicture && world_.FindComponent<StationManager>()) {
+                inspectorShown_ = true;
+                Picture(scene_ + "_inspector", options_.inspectorPicture);
+            }
         }
         if (world_.FindComponent<MainMenu>()) return MainMenuStep();
         if (world_.FindComponent<LoadingScene>()) return LoadingStep(now);
@@ -176,13 +180,14 @@ private:
             }
         }
     }
-    void Picture(const std::string& moment) {
-        if (options_.screenshotDir.empty() || !picture_) return;
+    void Picture(const std::string& moment) { Picture(moment, picture_); }
+    void Picture(const std::string& moment, const std::function<bool(const std::string&)>& take) {
+        if (options_.screenshotDir.empty() || !take) return;
         // Numbered within the line, named after it: the lines' pictures never overwrite each other.
         char name[64];
         std::snprintf(name, sizeof name, "%s_%03d_", options_.lines.c_str(), shots_++);
         const std::string path = (std::filesystem::path(options_.screenshotDir) / (name + moment + ".png")).string();
-        if (picture_(path)) pictures.push_back(path);
+        if (take(path)) pictures.push_back(path);
     }
     ObjectHandle SelectionCard(int sceneNumber) {
         for (const auto& advance : world_.FindComponents<GoToNextSceneScript>()) {
@@ -398,6 +403,7 @@ private:
     int releaseIn_ = 0;
     bool pressPicture_ = false;  // the tap under way gets a picture of the pressed button
     bool pressedShown_ = false;  // one such picture a line is enough
+    bool inspectorShown_ = false;  // and one with the inspector over a station
     bool unlockShown_ = false;
     double burstSeenAt_ = -1;
     bool shotThisScene_ = false;

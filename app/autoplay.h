@@ -23,6 +23,9 @@ struct AutoplayOptions {
     // Steps the world one frame after each of the bot's decisions (a benchmark times it);
     // empty: World::Step at the fixed step.
     std::function<void(engine::World&)> step;
+    // A picture with the inspector over the game, taken once a line at its first station when
+    // set (builds with the developer tools).
+    std::function<bool(const std::string&)> inspectorPicture;
 };
 
 // Plays one line from the running scene to the end of what exists. 0 when it got there; 1 with a

@@ -48,6 +48,8 @@ struct Options {
     double screenshotEvery = 1.0;
     int width = 1360;
     int height = 768;
+    bool watch = false;      // developer tools: reload content changed on disk
+    bool inspector = false;  // developer tools: the inspector shown from the start
 };
 
 const char* kUsage =
@@ -72,6 +74,9 @@ const char* kUsage =
     "  --window WxH        window (or picture) size in pixels, default 1360x768\n"
     "  --font FILE         the UI font (default DejaVu Sans Bold from fonts-dejavu-core)\n"
     "  --fullscreen        start full screen (F11 toggles)\n"
+    "  --watch             reload scenes, prefabs, clips and SVG art when they change on disk\n"
+    "  --inspector         start with the inspector shown (F1 toggles it in the window);\n"
+    "                      --watch and --inspector are in builds with the developer tools\n"
     "  --help              this text\n";
 
 bool ParseInteger(std::string_view text, long long min, long long max, long long& out) {
@@ -179,6 +184,9 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
                 return error = "--window: '" + s + "' is not a size like 1360x768 (64 to 8192 each)", std::nullopt;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--watch" || a == "--inspector") {
+            if (!engine::DevToolsBuilt()) return error = std::string(a) + ": this build has no developer tools (the players' build)", std::nullopt;
+            (a == "--watch" ? o.watch : o.inspector) = true;
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -217,6 +225,18 @@ std::function<bool(const std::string&)> PictureTaker(engine::World& world, std::
     };
 }
 
+// A picture of `world` with the inspector shown over it and every collider and mask outlined: for
+// the autoplay's contact sheet.
+std::function<bool(const std::string&)> InspectorPictureTaker(engine::World& world, std::unique_ptr<engine::PictureMaker>& pictures,
+                                                              const Options& o) {
+    std::shared_ptr<engine::FrontEndTool> tool = engine::MakeFrontEndTool(world, {false, true, true});
+    if (!tool) return {};
+    return [&world, &pictures, &o, tool](const std::string& path) {
+        if (!pictures) pictures = engine::MakePictures(o.width, o.height, o.font);
+        return pictures && pictures->Capture(world, path, tool.get());
+    };
+}
+
 // The autoplay plays each line in a run of its own, as a player starts the game again to play
 // the other line: what the first run stored (the unlock, the first-run marker) carries over.
 int Autoplay(const Options& o, const std::string& lines, const std::string& pictureDir) {
@@ -232,7 +252,10 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
         options.lines = line;
         options.screenshotDir = pictureDir;
         std::function<bool(const std::string&)> picture;
-        if (!pictureDir.empty() && engine::PicturesAvailable()) picture = PictureTaker(world, pictures, o);
+        if (!pictureDir.empty() && engine::PicturesAvailable()) {
+            picture = PictureTaker(world, pictures, o);
+            options.inspectorPicture = InspectorPictureTaker(world, pictures, o);
+        }
         const int result = game::RunAutoplay(world, options, picture, taken);
         if (result != 0) return result;
     }
@@ -310,6 +333,10 @@ int main(int argc, char** argv) {
         engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
         return 0;
     }
-    std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(windowed ? "window" : "headless", FrontEndOptionsOf(o));
+    engine::FrontEndOptions frontEndOptions = FrontEndOptionsOf(o);
+    // In the window the inspector is a key away whenever the build has it; headless runs carry
+    // the tools only when asked.
+    if (windowed || o.watch || o.inspector) frontEndOptions.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
+    std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(windowed ? "window" : "headless", frontEndOptions);
     return engine::RunLoop(*frontEnd, world);
 }

@@ -4,7 +4,8 @@
 #   - the engine layer (src/platform) includes no game header;
 #   - only src/platform/backend/sdl includes SDL headers;
 #   - the shared services include neither the flow, the ads, nor a line of shoes;
-#   - the ad service and the ad overlay do not include each other.
+#   - the ad service and the ad overlay do not include each other;
+#   - only the developer tools include their own headers (a players' build has none of them).
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cpp")
 set(wrong "")
 foreach(source ${sources})
@@ -18,6 +19,8 @@ foreach(source ${sources})
       set(why "SDL outside backend/sdl")
     elseif(source MATCHES "^src/services/" AND header MATCHES "^(flow|ads|sneaker|heel)/")
       set(why "a shared service includes a class above it")
+    elseif(header MATCHES "^platform/dev/" AND NOT source MATCHES "^src/platform/dev/")
+      set(why "the developer tools reached from outside them")
     elseif(source MATCHES "/ad_service\\.(h|cpp)$" AND header MATCHES "ad_overlay\\.h$")
       set(why "the ad service includes the overlay")
     elseif(source MATCHES "/ad_overlay\\.(h|cpp)$" AND header MATCHES "ad_service\\.h$")

@@ -1,0 +1,221 @@
+// LiveReload: a changed scene, prefab, clip or SVG file rebuilds the running scene from the files
+// as they are now; a file that fails leaves the running scene, its objects and the caches as they
+// were, and says file:line and what until a change loads. Run-long objects stay through every
+// reload. Each test writes its own content folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/assets.h"
+#include "platform/dev/live_reload.h"
+#include "platform/engine_types.h"
+#include "platform/file_watch.h"
+#include "platform/physics2d.h"
+#include "platform/render.h"
+#include "platform/scene_file.h"
+#include "support/temp_folder.h"
+#include "support/test_world.h"
+
+using testing_support::TempFolder;
+using testing_support::TestWorld;
+
+namespace {
+
+const char* kPrefabs = R"({"prefabs": {"Handle": {"name": "Handle", "components": [{"type": "BoxCollider2D", "size": [1, 1]}]}}})";
+
+// The station: a sprite, an animator with one clip, a prefab instance; `x` is the board's place.
+std::string Scene(const std::string& x, const std::string& extra = "") {
+    return R"({
+  "include": ["prefabs/parts.prefab"],
+  "objects": [
+    {"name": "Board", "position": [)" + x + R"(, 0],
+     "components": [{"type": "SpriteRenderer", "sprite": "art/board.svg"},
+                    {"type": "Animator", "states": [{"name": "Slide", "clip": "clips/slide.clip"}]})" + extra + R"(]},
+    {"prefab": "Handle"}
+  ]
+})";
+}
+
+std::string Clip(const std::string& length) {
+    return R"({"length": )" + length + R"(, "tracks": [{"path": "", "property": "scale", "keys": [[0, [1, 1]], [)" + length + R"(, [2, 2]]]}]})";
+}
+
+std::string Svg(int width) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + " 100\"><path id=\"edge\" d=\"M 0 0 H 100\"/></svg>";
+}
+
+// The folder, a world reading it with the station loaded, a run-long object, and the reload.
+class LiveReloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RegisterEngineTypes();
+        folder.Write("scenes/Station.scene", Scene("1"));
+        folder.Write("prefabs/parts.prefab", kPrefabs);
+        folder.Write("clips/slide.clip", Clip("2"));
+        folder.Write("art/board.svg", Svg(200));
+        w->GetAssets().SetRoot(folder.Root());
+        w->RegisterScene("Station", [](engine::World& world, std::string& why) {
+            engine::SceneFileError error;
+            if (engine::BuildSceneFromFile(world, "scenes/Station.scene", error)) return true;
+            why = error.ToString();
+            return false;
+        });
+        runLong = w->CreateObject("SoundManager");
+        w->KeepAcrossLoads(runLong);
+        ASSERT_TRUE(w->LoadSceneNow("Station"));
+        w.Frames(2);
+    }
+
+    engine::ObjectHandle Board() const { return w.world.Find("Board"); }
+
+    // What a refused change must leave alone: the objects (by handle), the scene and the caches.
+    struct Running {
+        engine::ObjectHandle board;
+        uint32_t serial = 0;
+        uint64_t revision = 0;
+        float x = 0;
+    };
+    Running Now() const { return {Board(), w.world.CurrentSceneSerial(), w.world.GetAssets().Revision(), Board()->Position().x}; }
+    void ExpectUntouched(const Running& before) {
+        EXPECT_TRUE(before.board) << "the running scene's objects are still there";
+        EXPECT_EQ(Board(), before.board);
+        EXPECT_EQ(w->CurrentSceneSerial(), before.serial) << "no scene was swapped in";
+        EXPECT_EQ(w->GetAssets().Revision(), before.revision) << "the caches are as they were";
+        EXPECT_FLOAT_EQ(Board()->Position().x, before.x);
+        EXPECT_TRUE(runLong);
+    }
+
+    TempFolder folder{"atelier_live"};
+    mutable TestWorld w;
+    engine::ObjectHandle runLong;
+    engine::LiveReload reload{w.world, nullptr};
+};
+
+TEST_F(LiveReloadTest, AChangedSceneIsBuiltAgainAndSwappedInKeepingTheRunLongObjects) {
+    const engine::ObjectHandle oldBoard = Board();
+    const uint32_t serial = w->CurrentSceneSerial();
+    folder.Write("scenes/Station.scene", Scene("4"));
+    EXPECT_TRUE(reload.Apply({"scenes/Station.scene"}));
+    EXPECT_FALSE(oldBoard) << "the old scene went";
+    ASSERT_TRUE(Board());
+    EXPECT_FLOAT_EQ(Board()->Position().x, 4.0f);
+    EXPECT_EQ(w->CurrentSceneSerial(), serial + 1);
+    EXPECT_EQ(w->CurrentSceneName(), "Station");
+    EXPECT_TRUE(runLong) << "objects kept across loads are not rebuilt";
+    EXPECT_TRUE(reload.Error().empty());
+    EXPECT_EQ(reload.Reloads(), 1);
+    w.Frames(2);  // and the new scene runs
+    EXPECT_TRUE(Board());
+}
+
+// Each kind of file the scene reads: changed, the rebuilt scene shows the change.
+TEST_F(LiveReloadTest, APrefabClipOrSvgChangeRebuildsTheSceneFromTheNewFile) {
+    folder.Write("prefabs/parts.prefab", R"({"prefabs": {"Handle": {"name": "Handle", "components": [{"type": "BoxCollider2D", "size": [3, 2]}]}}})");
+    ASSERT_TRUE(reload.Apply({"prefabs/parts.prefab"})) << reload.Error();
+    EXPECT_FLOAT_EQ(w->Find("Handle")->GetComponent<engine::BoxCollider2D>()->size.x, 3.0f);
+
+    folder.Write("clips/slide.clip", Clip("5"));
+    ASSERT_TRUE(reload.Apply({"clips/slide.clip"})) << reload.Error();
+    EXPECT_FLOAT_EQ(Board()->GetComponent<engine::Animator>()->states[0].clip.clip->length, 5.0f);
+
+    const uint64_t revision = w->GetAssets().Revision();
+    folder.Write("art/board.svg", Svg(300));
+    ASSERT_TRUE(reload.Apply({"art/board.svg"})) << reload.Error();
+    EXPECT_FLOAT_EQ(Board()->GetComponent<engine::SpriteRenderer>()->sprite.naturalSize.x, 3.0f);
+    EXPECT_GT(w->GetAssets().Revision(), revision) << "what was drawn from the old file is made again";
+    EXPECT_EQ(reload.Reloads(), 3);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* file;
+    std::string text;
+    std::string where;  // file:line the message starts with
+    std::string what;
+};
+
+// Broken input of every kind: refused with file:line and what, and nothing applied.
+TEST_F(LiveReloadTest, ABrokenFileLeavesTheRunningSceneAndTheCachesUntouched) {
+    const BrokenCase cases[] = {
+        {"syntax", "scenes/Station.scene", "{\n  \"objects\": [\n    {\"name\": \"Board\",, }\n  ]\n}", "scenes/Station.scene:3:", "syntax error"},
+        {"unknown field", "scenes/Station.scene", Scene("9", R"(, {"type": "BoxCollider2D", "sise": [1, 1]})"), "scenes/Station.scene:6:", "no field 'sise'"},
+        {"prefab", "prefabs/parts.prefab", "{\"prefabs\": {\"Handle\": {\"name\": \"Handle\",\n \"components\": [{\"type\": \"Nope\"}]}}}",
+         "prefabs/parts.prefab:2:", "unknown component type 'Nope'"},
+        {"clip", "clips/slide.clip", "{\"length\": 2,\n \"tracks\": [{\"path\": \"\", \"property\": \"spin\", \"keys\": [[0, 0]]}]}", "clips/slide.clip:2",
+         "spin"},
+        {"svg", "art/board.svg", "<svg viewBox=\"0 0 10 10\">\n<path></svg>", "art/board.svg:2", "not well-formed"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Running before = Now();
+        const std::string sceneFile = w->GetAssets().PathOf("scenes/Station.scene");
+        const auto tree = w->GetAssets().DataFile(sceneFile);
+        folder.Write(c.file, c.text);
+        EXPECT_FALSE(reload.Apply({c.file}));
+        ExpectUntouched(before);
+        EXPECT_NE(reload.Error().find(c.where), std::string::npos) << reload.Error();
+        EXPECT_NE(reload.Error().find(c.what), std::string::npos) << reload.Error();
+        // The cache still holds what the running scene was built from.
+        EXPECT_EQ(w->GetAssets().DataFile(sceneFile), tree);
+        w.Frames(2);
+        ExpectUntouched(before);
+        EXPECT_FALSE(reload.Error().empty()) << "the message stays until a change loads";
+    }
+    // The next good save loads and clears the message.
+    folder.Write("art/board.svg", Svg(200));
+    folder.Write("clips/slide.clip", Clip("2"));
+    folder.Write("prefabs/parts.prefab", kPrefabs);
+    folder.Write("scenes/Station.scene", Scene("7"));
+    EXPECT_TRUE(reload.Apply({"art/board.svg", "clips/slide.clip", "prefabs/parts.prefab", "scenes/Station.scene"})) << reload.Error();
+    EXPECT_TRUE(reload.Error().empty());
+    EXPECT_FLOAT_EQ(Board()->Position().x, 7.0f);
+}
+
+// A broken clip the running scene does not read is still caught, and a good one of another
+// scene is not a reason to refuse.
+TEST_F(LiveReloadTest, EveryChangedFileIsCheckedEvenWhenTheSceneDoesNotReadIt) {
+    const Running before = Now();
+    folder.Write("clips/other.clip", "{\"length\": -1}");
+    EXPECT_FALSE(reload.Apply({"clips/other.clip"}));
+    ExpectUntouched(before);
+    EXPECT_NE(reload.Error().find("clips/other.clip"), std::string::npos) << reload.Error();
+    folder.Write("clips/other.clip", Clip("1"));
+    EXPECT_TRUE(reload.Apply({"clips/other.clip"}));
+    EXPECT_TRUE(reload.Error().empty());
+}
+
+TEST_F(LiveReloadTest, FilesThatAreNotSceneContentChangeNothing) {
+    const Running before = Now();
+    folder.Write("sounds/click.wav", "RIFF");
+    folder.Write("notes.txt", "todo");
+    EXPECT_FALSE(reload.Apply({"sounds/click.wav", "notes.txt", "scenes/Station.scene.swp"}));
+    ExpectUntouched(before);
+    EXPECT_EQ(reload.Reloads(), 0);
+    EXPECT_TRUE(engine::IsReloadedContent("art/x.svg") && engine::IsReloadedContent("a.prefab"));
+    EXPECT_FALSE(engine::IsReloadedContent("scenes/build.json"));
+}
+
+// The whole path, through the folder's watch: an editor's save (written aside, moved into
+// place) reaches the running scene at the next frame's poll.
+TEST_F(LiveReloadTest, ASaveOnDiskIsPickedUpByTheWatch) {
+    std::string error;
+    auto watch = engine::WatchFolder(folder.Root(), error);
+    ASSERT_TRUE(watch) << error;
+    engine::LiveReload watched(w.world, std::move(watch));
+    folder.Replace("scenes/Station.scene", Scene("6"));
+    // A wait for the file system, not a measure of speed: the notification is usually at once.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (watched.Reloads() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        watched.Poll();
+        w.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(watched.Reloads(), 1);
+    EXPECT_FLOAT_EQ(Board()->Position().x, 6.0f);
+}
+
+}  // namespace
