@@ -247,17 +247,24 @@ int Inspector::RowAt(Vec2 pixels, int canvasWidth, int) const {
 }
 
 bool Inspector::Pointer(ToolPointer what, Vec2 pixels, const World& world, int canvasWidth, int canvasHeight) {
-    if (!shown_) return false;
-    const float width = PanelWidth(canvasWidth);
-    const bool overLeft = pixels.x <= kMargin + width;
-    const bool overRight = pixels.x >= static_cast<float>(canvasWidth) - kMargin - width;
-    if (!overLeft && !overRight) return false;
-    if (what == ToolPointer::Down && overLeft) {
+    if (what != ToolPointer::Down) {
+        const bool taken = pressTaken_ || (!pressOfGame_ && shown_ && OverPanel(pixels, canvasWidth));
+        if (what == ToolPointer::Up) pressTaken_ = pressOfGame_ = false;
+        return taken;
+    }
+    pressTaken_ = shown_ && OverPanel(pixels, canvasWidth);
+    pressOfGame_ = !pressTaken_;
+    if (pressTaken_) {
         Refresh(world);
         const int row = RowAt(pixels, canvasWidth, canvasHeight);
         if (row >= 0) selected_ = Rows()[static_cast<size_t>(row)].object;
     }
-    return true;
+    return pressTaken_;
+}
+
+bool Inspector::OverPanel(Vec2 pixels, int canvasWidth) const {
+    const float width = PanelWidth(canvasWidth);
+    return pixels.x <= kMargin + width || pixels.x >= static_cast<float>(canvasWidth) - kMargin - width;
 }
 
 void Inspector::Draw(World& world, OverlayCanvas& canvas) {

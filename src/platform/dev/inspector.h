@@ -79,7 +79,9 @@ public:
 
     // The keys above; true when taken. F1 is taken while hidden too.
     bool KeyDown(ToolKey key, const World& world);
-    // A press on the tree selects its row; the pointer over either panel is taken.
+    // A press over either panel is taken, with the moves and the release that follow it; on the
+    // tree it selects its row. A press that began over the game is the game's to its release,
+    // wherever the pointer goes meanwhile.
     bool Pointer(ToolPointer what, Vec2 pixels, const World& world, int canvasWidth, int canvasHeight);
     // False while paused, except once after F2.
     bool StepThisFrame();
@@ -88,6 +90,7 @@ public:
 
 private:
     int RowAt(Vec2 pixels, int canvasWidth, int canvasHeight) const;
+    bool OverPanel(Vec2 pixels, int canvasWidth) const;
     void MoveSelection(int rows);
     bool Open(const ObjectHandle& object) const;
 
@@ -95,6 +98,8 @@ private:
     bool paused_ = false;
     bool stepOnce_ = false;
     bool outlinesAll_ = false;
+    bool pressTaken_ = false;   // the pointer went down over a panel and is not up yet
+    bool pressOfGame_ = false;  // it went down over the game
     std::vector<InspectorNode> tree_;
     ObjectHandle selected_;
     std::vector<ObjectHandle> open_;

@@ -235,6 +235,46 @@ TEST_F(InspectorTest, ThePanelListsRootsAndOpenObjectsAndTheSelectionsParents) {
     EXPECT_FALSE(inspector.KeyDown(ToolKey::Down, w.world));
 }
 
+// The pointer over a panel is the inspector's; a press that began over the game stays the game's
+// to its release, so that a drag across a panel still ends in the game.
+TEST_F(InspectorTest, PressesOverThePanelsAreTakenAndTheGamesOwnPressesAreNot) {
+    using engine::ToolPointer;
+    const engine::Vec2 tree{40, 90}, fields{1300, 100}, scene{680, 400};
+    struct Event {
+        ToolPointer what;
+        engine::Vec2 at;
+        bool taken;
+    };
+    struct Case {
+        const char* name;
+        bool shown;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"hidden: all the game's", false, {{ToolPointer::Down, tree, false}, {ToolPointer::Move, fields, false}, {ToolPointer::Up, tree, false}}},
+        {"a press on the tree", true, {{ToolPointer::Down, tree, true}, {ToolPointer::Move, scene, true}, {ToolPointer::Up, scene, true}}},
+        {"a drag from the game across a panel", true,
+         {{ToolPointer::Down, scene, false}, {ToolPointer::Move, tree, false}, {ToolPointer::Up, fields, false}}},
+        {"hovering", true, {{ToolPointer::Move, fields, true}, {ToolPointer::Move, scene, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inspector inspector;
+        inspector.SetShown(c.shown);
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            const Event& e = c.events[i];
+            EXPECT_EQ(inspector.Pointer(e.what, e.at, w.world, 1360, 768), e.taken) << "event " << i;
+        }
+    }
+    // A press on a row selects it: the tree's rows begin under three lines of header.
+    Inspector inspector;
+    inspector.SetShown(true);
+    inspector.Refresh(w.world);
+    const float rowTop = 8 + 4 + 18 * 3;
+    inspector.Pointer(engine::ToolPointer::Down, {40, rowTop + 18 * 1 + 9}, w.world, 1360, 768);
+    EXPECT_EQ(inspector.Selected(), w->Find("Mask"));
+}
+
 // Only F2 moves the game, one frame at a time, while paused.
 TEST_F(InspectorTest, TheFrameLoopHoldsWhilePausedAndF2LetsOneFrameThrough) {
     Inspector inspector;

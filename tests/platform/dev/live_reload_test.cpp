@@ -34,7 +34,9 @@ std::string Scene(const std::string& x, const std::string& extra = "") {
   "objects": [
     {"name": "Board", "position": [)" + x + R"(, 0],
      "components": [{"type": "SpriteRenderer", "sprite": "art/board.svg"},
-                    {"type": "Animator", "states": [{"name": "Slide", "clip": "clips/slide.clip"}]})" + extra + R"(]},
+                    {"type": "Animator", "states": [{"name": "Slide", "clip": "clips/slide.clip"},
+                                                    {"name": "Trace", "clip": "clips/trace.clip"}]})" + extra + R"(],
+     "children": [{"name": "Pen"}]},
     {"prefab": "Handle"}
   ]
 })";
@@ -44,9 +46,15 @@ std::string Clip(const std::string& length) {
     return R"({"length": )" + length + R"(, "tracks": [{"path": "", "property": "scale", "keys": [[0, [1, 1]], [)" + length + R"(, [2, 2]]]}]})";
 }
 
+// The board's picture; its edge is as long as the picture is wide.
 std::string Svg(int width) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + " 100\"><path id=\"edge\" d=\"M 0 0 H 100\"/></svg>";
+    const std::string w = std::to_string(width);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + w + " 100\"><path id=\"edge\" d=\"M 0 0 H " + w + "\"/></svg>";
 }
+
+// The pen follows the board's edge: its keys come from the SVG file.
+const char* kTraceClip = R"({"length": 1, "tracks": [{"path": "Pen", "property": "localPosition",
+  "keysFromSvg": {"svg": "art/board.svg", "path": "edge", "samples": 2}}]})";
 
 // The folder, a world reading it with the station loaded, a run-long object, and the reload.
 class LiveReloadTest : public ::testing::Test {
@@ -56,6 +64,7 @@ protected:
         folder.Write("scenes/Station.scene", Scene("1"));
         folder.Write("prefabs/parts.prefab", kPrefabs);
         folder.Write("clips/slide.clip", Clip("2"));
+        folder.Write("clips/trace.clip", kTraceClip);
         folder.Write("art/board.svg", Svg(200));
         w->GetAssets().SetRoot(folder.Root());
         w->RegisterScene("Station", [](engine::World& world, std::string& why) {
@@ -126,6 +135,10 @@ TEST_F(LiveReloadTest, APrefabClipOrSvgChangeRebuildsTheSceneFromTheNewFile) {
     folder.Write("art/board.svg", Svg(300));
     ASSERT_TRUE(reload.Apply({"art/board.svg"})) << reload.Error();
     EXPECT_FLOAT_EQ(Board()->GetComponent<engine::SpriteRenderer>()->sprite.naturalSize.x, 3.0f);
+    // A clip whose keys follow the file's outline follows the new outline.
+    const auto& trace = Board()->GetComponent<engine::Animator>()->states[1].clip.clip;
+    ASSERT_TRUE(trace);
+    EXPECT_FLOAT_EQ(trace->tracks[0].keys.back().value[0], 3.0f);
     EXPECT_GT(w->GetAssets().Revision(), revision) << "what was drawn from the old file is made again";
     EXPECT_EQ(reload.Reloads(), 3);
 }
@@ -142,7 +155,7 @@ struct BrokenCase {
 TEST_F(LiveReloadTest, ABrokenFileLeavesTheRunningSceneAndTheCachesUntouched) {
     const BrokenCase cases[] = {
         {"syntax", "scenes/Station.scene", "{\n  \"objects\": [\n    {\"name\": \"Board\",, }\n  ]\n}", "scenes/Station.scene:3:", "syntax error"},
-        {"unknown field", "scenes/Station.scene", Scene("9", R"(, {"type": "BoxCollider2D", "sise": [1, 1]})"), "scenes/Station.scene:6:", "no field 'sise'"},
+        {"unknown field", "scenes/Station.scene", Scene("9", R"(, {"type": "BoxCollider2D", "sise": [1, 1]})"), "scenes/Station.scene:7:", "no field 'sise'"},
         {"prefab", "prefabs/parts.prefab", "{\"prefabs\": {\"Handle\": {\"name\": \"Handle\",\n \"components\": [{\"type\": \"Nope\"}]}}}",
          "prefabs/parts.prefab:2:", "unknown component type 'Nope'"},
         {"clip", "clips/slide.clip", "{\"length\": 2,\n \"tracks\": [{\"path\": \"\", \"property\": \"spin\", \"keys\": [[0, 0]]}]}", "clips/slide.clip:2",
