@@ -124,6 +124,33 @@ TEST(HeadlessFrontEnd, TakesItsPicturesOnScheduleAndAFailedOneFailsTheRun) {
     EXPECT_EQ(w->Time().frameCount, 5u);
 }
 
+// A tool that holds every other frame and notes when it is called.
+class HoldingTool final : public engine::FrontEndTool {
+public:
+    explicit HoldingTool(std::vector<std::string>* journal) : journal_(journal) {}
+    void BeforeFrame(engine::World& world) override { journal_->push_back("before@" + std::to_string(world.Time().frameCount)); }
+    bool KeyDown(engine::ToolKey, engine::World&) override { return false; }
+    bool Pointer(engine::ToolPointer, engine::Vec2, engine::World&) override { return false; }
+    bool StepThisFrame() override { return (asked_++ % 2) == 0; }
+    void Draw(engine::World& world, engine::OverlayCanvas&) override { journal_->push_back("draw@" + std::to_string(world.Time().frameCount)); }
+
+private:
+    std::vector<std::string>* journal_;
+    int asked_ = 0;
+};
+
+TEST(HeadlessFrontEnd, AToolWorksBetweenFramesAndAHeldFrameStepsNothing) {
+    std::vector<std::string> journal;
+    TestWorld w;
+    FrontEndOptions options;
+    options.frames = 4;
+    options.tool = std::make_shared<HoldingTool>(&journal);
+    HeadlessFrontEnd frontEnd(options);
+    EXPECT_EQ(engine::RunLoop(frontEnd, *w), 0);
+    EXPECT_EQ(w->Time().frameCount, 2u) << "frames 2 and 4 were held";
+    EXPECT_EQ(journal, (std::vector<std::string>{"before@0", "before@1", "before@1", "before@2"})) << "before each frame's step, held or not";
+}
+
 TEST(HeadlessFrontEnd, WithoutAPictureMakerTheRunGoesOnWithoutPictures) {
     engine::RegisterPictureMaker(nullptr);
     TestWorld w;
