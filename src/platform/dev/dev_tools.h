@@ -25,8 +25,6 @@ public:
     bool StepThisFrame() override { return inspector_.StepThisFrame(); }
     void Draw(World& world, OverlayCanvas& canvas) override;
 
-    Inspector& GetInspector() { return inspector_; }
-    LiveReload* Reload() { return reload_.get(); }
     bool Watching() const { return reload_ != nullptr; }
 
 private:

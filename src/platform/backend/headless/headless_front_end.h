@@ -2,7 +2,9 @@
 // back at the fixed 1/60 s step, so a run repeats exactly and takes less than its game time.
 // Pictures, when asked for, come from the registered picture maker (a real GL renderer with no
 // display); a build without one runs on and says it takes none. The world's own headless audio
-// device stays in place: sound is timed, never heard. Depends on front_end.h, the world and the
+// device stays in place: sound is timed, never heard. A tool in the options works before each
+// frame, may hold it (the frame still counts towards the limit) and is drawn into the pictures.
+// Depends on front_end.h, the world and the
 // log; no platform library.
 #pragma once
 

@@ -1,7 +1,9 @@
 // The window front end: an SDL2 window with a GL renderer, the mixer, the player's pointer,
 // touches and keys, full screen on F11, and a recording of the input on request. Frames follow the
 // wall clock, capped at 60 a second, and stand still while the window is minimised; a recording
-// steps at the fixed 1/60 s instead, so that it replays frame for frame. Registered as "window",
+// steps at the fixed 1/60 s instead, so that it replays frame for frame. A tool given in the
+// options (the developer tools) gets F1 to F4, the arrows and Page keys and the pointer first,
+// may hold frames, and draws over each picture. Registered as "window",
 // available where a display is set in the environment. The only code that includes SDL headers
 // lives in this folder.
 #pragma once
