@@ -3,11 +3,13 @@
 
 #include "platform/assets.h"
 #include "platform/backend/sdl/sdl_pictures.h"
+#include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/engine_types.h"
 #include "platform/render.h"
 #include "platform/scene_file.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 using engine::ObjectHandle;
@@ -212,6 +214,55 @@ TEST_F(Pixels, OverlayCanvasesDrawOverAnOpaqueFaderAndOthersDoNot) {
         EXPECT_TRUE(Near(At(100, 100), {0, 0, 255, 255})) << "the fader covers the rest";
         w->DestroyImmediate(canvas);
     }
+}
+
+// A picture saved again is drawn from the file once the world's Assets have forgotten it (what
+// --watch does on a save); until then the texture made from the old file stays.
+TEST_F(Pixels, AChangedPictureIsDrawnAgainOnceItsFileIsForgotten) {
+    testing_support::TempFolder folder("atelier_pixels");
+    auto square = [&](const char* fill) {
+        folder.Write("art/square.svg", std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\"><rect width=\"100\" height=\"100\" fill=\"") +
+                                           fill + "\"/></svg>");
+    };
+    square("#FF0000");
+    w->GetAssets().SetRoot(folder.Root());
+    Sprite("art/square.svg", {0, 0, 0}, {2, 2, 1});
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(0, 0), {255, 0, 0, 255}));
+    square("#0000FF");
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(0, 0), {255, 0, 0, 255})) << "nothing told the renderer";
+    w->GetAssets().Forget("art/square.svg");
+    Draw();
+    EXPECT_TRUE(Near(AtWorld(0, 0), {0, 0, 255, 255})) << "drawn from the file as it is now";
+}
+
+// A front end's tool draws over the finished picture, in its pixels from the top left.
+TEST_F(Pixels, AToolDrawsOverThePictureInItsPixels) {
+    class Box final : public engine::FrontEndTool {
+    public:
+        void BeforeFrame(engine::World&) override {}
+        bool KeyDown(engine::ToolKey, engine::World&) override { return false; }
+        bool Pointer(engine::ToolPointer, engine::Vec2, engine::World&) override { return false; }
+        bool StepThisFrame() override { return true; }
+        void Draw(engine::World&, engine::OverlayCanvas& canvas) override {
+            size = {static_cast<float>(canvas.Width()), static_cast<float>(canvas.Height())};
+            canvas.FillRect({10, 20}, {100, 50}, {0, 1, 0, 1});
+            canvas.Line({0, 300}, {1359, 300}, {0, 0, 1, 1});
+        }
+        engine::Vec2 size;
+    } tool;
+    Sprite("art/red_square.svg", {0, 0, 0}, {30, 30, 1});  // red everywhere under the tool
+    Draw();
+    pictures_->Renderer().DrawTool(*w, tool);
+    ASSERT_TRUE(pictures_->Renderer().ReadPixels(rgba_, width_, height_));
+    EXPECT_EQ(tool.size.x, 1360.0f);
+    EXPECT_EQ(tool.size.y, 768.0f);
+    EXPECT_TRUE(Near(At(15, 25), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(105, 65), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(115, 25), {255, 0, 0, 255})) << "beside the box, the picture";
+    EXPECT_TRUE(Near(At(700, 300), {0, 0, 255, 255})) << "the line";
+    EXPECT_TRUE(Near(At(700, 305), {255, 0, 0, 255}));
 }
 
 }  // namespace
