@@ -45,10 +45,11 @@ void ExitPopUp::Start() {
 }
 
 // The conditions are tested in this order; once the panel shows, the second one keeps a held key
-// from opening it again (and from logging again).
+// from opening it again (and from logging again). The exit panel counts by its own switch, the
+// settings and privacy panels by whether they show in the scene.
 void ExitPopUp::Update() {
     if (!GetWorld().GetInput().BackHeld()) return;
-    if (ActiveInScene(ExitPopBg)) return;
+    if (ExitPopBg && ExitPopBg->ActiveSelf()) return;
     if (Sounds::Instance && ActiveInScene(Sounds::Instance->Panel)) return;
     const MainMenu* menu = MainMenu::Instance.Get();
     if (menu && ActiveInScene(menu->PrivacyPanel)) return;

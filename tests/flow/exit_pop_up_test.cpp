@@ -66,6 +66,12 @@ struct Rig {
             w.Frames(1);
         }
     }
+    // Moves `object` under a hidden object of its own.
+    void UnderHiddenHolder(const ObjectHandle& object) {
+        const ObjectHandle holder = w->CreateObject("Holder", object->Parent());
+        holder->SetActive(false);
+        object->SetParent(holder);
+    }
     bool Open() const { return exitBg->ActiveSelf() && backdrop->ActiveSelf(); }
     bool Clicked() const {
         const bool clicked = effects->IsPlaying() && effects->clip.path == "click";
@@ -99,6 +105,9 @@ TEST(ExitPopUp, OpensOnlyWhenAllFiveConditionsHold) {
         {"all clear", [](Rig&) {}, true, true},
         {"no Back key", [](Rig&) {}, false, false},
         {"exit panel already showing", [](Rig& r) { r.exitBg->SetActive(true); }, true, false},
+        // The exit panel counts by its own switch; the two other panels by whether they show.
+        {"exit panel switched on under a hidden holder", [](Rig& r) { r.UnderHiddenHolder(r.exitBg); r.exitBg->SetActive(true); }, true, false},
+        {"settings panel switched on under a hidden holder", [](Rig& r) { r.UnderHiddenHolder(r.panel); r.panel->SetActive(true); }, true, true},
         {"settings panel open", [](Rig& r) { r.sounds->PopUpOn(); }, true, false},
         {"privacy panel open", [](Rig& r) { r.menu->PrivacyOn(); }, true, false},
         {"play begun", [](Rig& r) { r.menu->PlayActive(); }, true, false},
