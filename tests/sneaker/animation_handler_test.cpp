@@ -1,6 +1,6 @@
 // The clip-end relay and the station frame's registration: AnimationHandler passes a clip's end
-// to the manager the scene names, or to the live sneaker sole station when it names none; a
-// station registered on the frame carries the frame's fields and Nextlevel.
+// to the live sneaker sole station and to no other; a station registered on the frame carries the
+// frame's fields and Nextlevel.
 #include "sneaker/animation_handler.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +32,41 @@ void RegisterCountingStation() {
         .Operation("AnimationComplete", &CountingStation::AnimationComplete);
 }
 
-TEST(AnimationHandler, RelaysToTheManagerTheSceneNamesElseToTheSoleStation) {
+TEST(AnimationHandler, RelaysToTheLiveSoleStationOnly) {
     game::RegisterGameTypes();
     RegisterCountingStation();
     TestWorld w;
-    auto sole = w->CreateObject("Sole")->AddComponent<game::JoggerManager>();
     auto other = w->CreateObject("Other")->AddComponent<CountingStation>();
     auto relay = w->CreateObject("Tools")->AddComponent<game::AnimationHandler>();
     w.Frames(1);
-    ASSERT_EQ(game::JoggerManager::Instance, sole);
+    ASSERT_FALSE(game::JoggerManager::Instance);
+    relay->AnimationEnd();  // no sole station yet: nobody hears it, and nothing breaks
+    EXPECT_EQ(other->heard, 0) << "another station with an AnimationComplete is not told";
 
+    auto first = w->CreateObject("Sole")->AddComponent<game::JoggerManager>();
+    w.Frames(1);
+    ASSERT_EQ(game::JoggerManager::Instance, first);
     relay->AnimationEnd();
-    EXPECT_EQ(sole->StepCount(), 1) << "no manager named: the sneaker sole station hears it";
-    relay->Manager = other;
     relay->AnimationEnd();
+    EXPECT_EQ(first->StepCount(), 2);
+    EXPECT_EQ(other->heard, 0);
+
+    // The station of a later visit takes over once the first one has gone.
+    w->Destroy(first->ObjectRef());
+    w.Frames(1);
+    auto second = w->CreateObject("Sole again")->AddComponent<game::JoggerManager>();
+    w.Frames(1);
+    ASSERT_EQ(game::JoggerManager::Instance, second);
     relay->AnimationEnd();
-    EXPECT_EQ(other->heard, 2);
-    EXPECT_EQ(sole->StepCount(), 1) << "a named manager is the only one to hear it";
+    EXPECT_EQ(second->StepCount(), 1);
+}
+
+TEST(AnimationHandler, HasNoSceneDataOfItsOwn) {
+    game::RegisterGameTypes();
+    const engine::TypeInfo* info = engine::TypeRegistry::Global().Find("AnimationHandler");
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->fields.empty()) << "first field: " << (info->fields.empty() ? "" : info->fields.front().name);
+    EXPECT_TRUE(info->FindOperation("AnimationEnd")) << "the clips' end events call it";
 }
 
 TEST(AnimationHandler, AStationRegisteredOnTheFrameCarriesItsFieldsAndNextlevel) {
