@@ -15,8 +15,10 @@
 // registered records; other modules add codecs for their asset types.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -151,6 +153,21 @@ public:
     // Takes over the fields and operations of an already registered base type.
     template <class Base>
     TypeBuilder& Inherits();
+
+    // Lists the fields named here first, in this order, and the others after them as they were:
+    // for a type whose inherited fields belong among its own, in the order it declares them.
+    TypeBuilder& OrderFields(std::initializer_list<std::string_view> order) {
+        const auto rank = [&order](const FieldInfo& field) {
+            size_t i = 0;
+            for (std::string_view name : order) {
+                if (name == field.name) return i;
+                ++i;
+            }
+            return i;
+        };
+        std::stable_sort(info_.fields.begin(), info_.fields.end(), [&rank](const FieldInfo& a, const FieldInfo& b) { return rank(a) < rank(b); });
+        return *this;
+    }
 
 private:
     // A component's fields are reached through its Component* (whatever its other bases), a

@@ -80,6 +80,7 @@ void RegisterJoggerDecorationManager() {
                                                   {"Ornaments", &Self::Ornaments}, {"Textures", &Self::Textures}, {"BGs", &Self::BGs}};
     for (const auto& [name, list] : lists) type.Field(name, list);
     type.Field("Container", &Self::Container).Field("Lights", &Self::Lights).Field("Grids", &Self::Grids);
+    type.OrderFields({"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"});
     const std::pair<const char*, Handler> handlers[] = {{"SelectBtns", &Self::SelectBtns}, {"Colors", &Self::Colors},   {"Stickers", &Self::Stickers},
                                                         {"Oranametns", &Self::Oranametns}, {"Texturs", &Self::Texturs}, {"Background", &Self::Background}};
     for (const auto& [name, handler] : handlers) type.Operation(name, handler);

@@ -71,6 +71,8 @@ void RegisterJoggerManager() {
         .Field("PencilMasks2", &JoggerManager::PencilMasks2)
         .Field("Traces", &JoggerManager::Traces)
         .Field("AnimatorObject", &JoggerManager::AnimatorObject)
+        .OrderFields({"Items", "PencilMasks1", "PencilMasks2", "CuttingItems", "Traces", "ItemToHid", "PencilTip", "AnimatorObject", "OuterSheet",
+                      "Indicator", "Nextbtn", "Level"})
         .Operation("AnimationComplete", &JoggerManager::AnimationComplete);
 }
 

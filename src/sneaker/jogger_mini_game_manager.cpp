@@ -112,6 +112,7 @@ void RegisterJoggerMiniGameManager() {
         .Field("LasesDesign", &JoggerMiniGameManager::LasesDesign)
         .Field("Container", &JoggerMiniGameManager::Container)
         .Field("ButterFly", &JoggerMiniGameManager::ButterFly)
+        .OrderFields({"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"})
         .Operation("Selection", &JoggerMiniGameManager::Selection);
 }
 

@@ -122,6 +122,7 @@ void RegisterJoggerUperJointManager() {
         .Field("DragItems", &JoggerUperJointManager::DragItems)
         .Field("Masks", &JoggerUperJointManager::Masks)
         .Field("StichPoint", &JoggerUperJointManager::StichPoint)
+        .OrderFields({"DragItems", "Masks", "StichPoint", "Nextbtn", "Indicator", "Level"})
         .Operation("nextItem", &JoggerUperJointManager::nextItem);
 }
 

@@ -144,6 +144,7 @@ void RegisterUperMakingManager() {
         .Field("Designs", &UperMakingManager::Designs)
         .Field("Scissor", &UperMakingManager::Scissor)
         .Field("Fader", &UperMakingManager::Fader)
+        .OrderFields({"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"})
         .Operation("AnimationComplete", &UperMakingManager::AnimationComplete);
 }
 

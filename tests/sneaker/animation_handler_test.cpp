@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game_registry.h"
 #include "platform/reflection.h"
 #include "sneaker/jogger_manager.h"
@@ -82,6 +85,38 @@ TEST(AnimationHandler, AStationRegisteredOnTheFrameCarriesItsFieldsAndNextlevel)
     const engine::TypeInfo* base = engine::TypeRegistry::Global().Find("StationManager");
     ASSERT_TRUE(base);
     EXPECT_FALSE(base->create) << "the frame alone is no station";
+}
+
+// The scene fields of each sneaker station, as the inspector lists them: in the order the station
+// declares them, the shared frame's Indicator, Nextbtn and Level in their places among its own; a
+// frame field that the station does not use (the decoration's Indicator) comes after them all.
+TEST(SneakerStationFields, ListedInDeclarationOrderWithTheFramesAmongThem) {
+    game::RegisterGameTypes();
+    const struct {
+        const char* type;
+        std::vector<std::string> fields;
+        std::vector<std::string> unused = {};
+    } cases[] = {
+        {"JoggerManager",
+         {"Items", "PencilMasks1", "PencilMasks2", "CuttingItems", "Traces", "ItemToHid", "PencilTip", "AnimatorObject", "OuterSheet", "Indicator",
+          "Nextbtn", "Level"}},
+        {"UperMakingManager", {"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"}},
+        {"JoggerUperJointManager", {"DragItems", "Masks", "StichPoint", "Nextbtn", "Indicator", "Level"}},
+        {"JoggerMiniGameManager", {"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"}},
+        {"JoggerDecorationManager",
+         {"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"},
+         {"Indicator"}},
+        {"Drag", {"DragObj", "Bound", "direction"}},
+    };
+    for (const auto& c : cases) {
+        const engine::TypeInfo* info = engine::TypeRegistry::Global().Find(c.type);
+        ASSERT_TRUE(info) << c.type;
+        std::vector<std::string> names;
+        for (const engine::FieldInfo& field : info->fields) names.push_back(field.name);
+        std::vector<std::string> expected = c.fields;
+        expected.insert(expected.end(), c.unused.begin(), c.unused.end());
+        EXPECT_EQ(names, expected) << c.type;
+    }
 }
 
 }  // namespace
