@@ -327,6 +327,8 @@ void RegisterMobAdsNetwork() {
         .Field("bannerUsed", &MobAdsNetwork::bannerUsed)
         .Field("intersitialUsed", &MobAdsNetwork::intersitialUsed)
         .Field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed)
+        .ReadOnly("initialized", &MobAdsNetwork::Initialized)
+        .ReadOnly("interstitialCounter", &MobAdsNetwork::InterstitialCounter)
         .Operation("InitializeAds", &MobAdsNetwork::InitializeAds)
         .Operation("loadBanner", &MobAdsNetwork::loadBanner)
         .Operation("showBanner", &MobAdsNetwork::showBanner)

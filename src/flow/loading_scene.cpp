@@ -47,6 +47,8 @@ void LoadingScene::LoadScene(engine::World& world, int sceneNumber, bool ad) {
     world.LoadScene("LoadingScene");
 }
 
+void LoadingScene::LoadScene(int sceneNumber) { LoadScene(GetWorld(), sceneNumber, false); }
+
 void LoadingScene::Awake() {
     engine::World& world = GetWorld();
     world.MainCamera().SetAspect(engine::Camera::kGameAspect);
@@ -111,7 +113,13 @@ void RegisterLoadingScene() {
         .Field("LoadingAD", &LoadingScene::LoadingAD)
         .Field("Ball", &LoadingScene::Ball)
         .Field("LoadingBar", &LoadingScene::LoadingBar)
-        .Field("percentageText", &LoadingScene::percentageText);
+        .Field("percentageText", &LoadingScene::percentageText)
+        .ReadOnly("SceneNumber", [](const LoadingScene&) { return LoadingScene::SceneNumber; })
+        .ReadOnly("showVideoAd", [](const LoadingScene&) { return LoadingScene::showVideoAd; })
+        .ReadOnly("LoadingTime", &LoadingScene::LoadingTime)
+        .ReadOnly("barFilled", &LoadingScene::barFilled)
+        .ReadOnly("banner", &LoadingScene::banner)
+        .Operation("LoadScene", static_cast<void (LoadingScene::*)(int)>(&LoadingScene::LoadScene));
 }
 
 }  // namespace game

@@ -19,6 +19,8 @@ public:
     static void LoadScene(engine::World& world, int sceneNumber, bool ad);
     static int RecordedSceneNumber() { return SceneNumber; }
     static inline bool showVideoAd = false;
+    // The same for a scene binding or a script: opens `sceneNumber`'s scene, without an ad.
+    void LoadScene(int sceneNumber);
 
     engine::ObjectHandle Loading;
     engine::ObjectHandle LoadingAD;
@@ -31,6 +33,7 @@ public:
     void Update() override;
 
 private:
+    friend void RegisterLoadingScene();
     void goToNextScene();
     void rotateball();
 

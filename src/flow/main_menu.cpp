@@ -127,6 +127,7 @@ void RegisterMainMenu() {
         .Field("PrivacyPanel", &MainMenu::PrivacyPanel)
         .Field("VisitWebBtn", &MainMenu::VisitWebBtn)
         .Field("Active", &MainMenu::Active)
+        .ReadOnly("banner", &MainMenu::banner)
         .Operation("PlayActive", &MainMenu::PlayActive)
         .Operation("YesIAgree", &MainMenu::YesIAgree)
         .Operation("NoThanks", &MainMenu::NoThanks)

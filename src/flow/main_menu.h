@@ -32,6 +32,7 @@ public:
     void ShowBanner();
 
 private:
+    friend void RegisterMainMenu();
     void TitleScaling();
     bool banner = false;
 };

@@ -34,6 +34,9 @@ void RegisterScreenFader() {
         .Add<ScreenFader>("ScreenFader")
         .Field("FadingTexture", &ScreenFader::FadingTexture)
         .Field("FadingSpeed", &ScreenFader::FadingSpeed)
+        .ReadOnly("a", &ScreenFader::a)
+        .ReadOnly("Depth", &ScreenFader::Depth)
+        .ReadOnly("FadingDirection", &ScreenFader::FadingDirection)
         .Operation("sceneLoaded", &ScreenFader::sceneLoaded);
 }
 

@@ -246,7 +246,13 @@ void AudioSource::Play() {
     if (!clip.IsSet()) return;
     AudioDevice* device = Device();
     device->Play(voice_, clip, loop, 0);
+    ++plays_[clip.path];
     SyncToDevice();
+}
+
+int AudioSource::PlayCount(std::string_view clipPath) const {
+    auto it = plays_.find(clipPath);
+    return it == plays_.end() ? 0 : it->second;
 }
 
 void AudioSource::Stop() {

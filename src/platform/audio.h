@@ -166,6 +166,9 @@ public:
     bool IsPlaying() const;
     // Seconds of real time into the clip (0 when stopped).
     double Time() const;
+    // How many times Play started `clipPath` (a path such as "sounds/click.wav") on this source.
+    int PlayCount(std::string_view clipPath) const;
+    const std::map<std::string, int, std::less<>>& PlayCounts() const { return plays_; }
     // The device voice of this source (0 before it first woke).
     AudioDevice::Voice Voice() const { return voice_; }
 
@@ -177,6 +180,7 @@ private:
     // The system's device, with this source's voice opened on it; null without a world system.
     AudioDevice* Device();
     AudioDevice::Voice voice_ = 0;
+    std::map<std::string, int, std::less<>> plays_;
 };
 
 // Owns the device and drives it (see the banner for the phases).

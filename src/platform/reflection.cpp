@@ -57,6 +57,10 @@ const TypeInfo* FindTypeOf(const Component& component) {
     return TypeRegistry::Global().Find(std::type_index(typeid(component)));
 }
 
+std::string ReadOnlyMessage(std::string_view type, std::string_view field) {
+    return std::string(type) + "." + std::string(field) + " is run-time state (read-only); only the game changes it";
+}
+
 bool InvokeOperation(Component& component, std::string_view name, std::string& error) {
     const TypeInfo* info = component.Type();
     const OperationInfo* op = info ? info->FindOperation(name) : nullptr;

@@ -8,7 +8,8 @@
 //   TypeRegistry::Global().Add<Door>("Door")
 //       .Field("Speed", &Door::Speed)
 //       .Field("Hinge", &Door::Hinge)          // ObjectHandle: a path to an object
-//       .Operation("Open", &Door::Open);
+//       .Operation("Open", &Door::Open)
+//       .ReadOnly("swing", &Door::Swing);      // run-time state: printed, never assigned
 //
 // How a field's value is read from data is the FieldCodec of its C++ type. Codecs exist for
 // bool, int, float, text, Vec2, Vec3, Color, ObjectHandle, Ref<T>, lists of any of them, and
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -63,10 +66,16 @@ bool ReadChildrenList(const DataValue& v, FieldContext& context, std::vector<Obj
 template <class T>
 struct FieldCodec;
 
+// Scene data is what scene files and scripts may set. Read-only fields are a type's run-time
+// state (private counters, flags, statics), published so that scripts and tools can read them;
+// they have no `assign`, and every writer refuses them by name.
+enum class FieldAccess : uint8_t { SceneData, ReadOnly };
+
 // `owner` is the Component* of a component (whatever its other bases), or the address of a
 // record.
 struct FieldInfo {
     std::string name;
+    FieldAccess access = FieldAccess::SceneData;
     std::string typeName;  // for messages: "integer", "list of scene objects", ...
     std::function<bool(void* owner, const DataValue& value, FieldContext& context, std::string& error)> assign;
     // The field's current value as text ("3", "0.5", "true", "Canvas/Panel", "[1, 2]"), for the
@@ -150,6 +159,23 @@ public:
         return *this;
     }
 
+    // Publishes run-time state for reading: `getter` is a const member function or a callable
+    // taking `const T&` (a static's getter ignores it). Scene files and `set` refuse the field.
+    template <class Getter>
+    TypeBuilder& ReadOnly(std::string name, Getter getter) {
+        using Value = std::decay_t<std::invoke_result_t<Getter, const T&>>;
+        static_assert(PrintableField<Value>, "a read-only field's value must be printable");
+        FieldInfo field;
+        field.name = std::move(name);
+        field.access = FieldAccess::ReadOnly;
+        field.typeName = FieldCodec<Value>::Name();
+        field.print = [getter](const void* owner) {
+            return std::string(FieldCodec<Value>::Print(std::invoke(getter, static_cast<const T&>(*OwnerOf(const_cast<void*>(owner))))));
+        };
+        info_.fields.push_back(std::move(field));
+        return *this;
+    }
+
     // Takes over the fields and operations of an already registered base type.
     template <class Base>
     TypeBuilder& Inherits();
@@ -213,6 +239,9 @@ private:
 // The registered type of a live component, or null.
 const TypeInfo* FindTypeOf(const Component& component);
 
+// The refusal of a write to a read-only field: "Type.field is run-time state (read-only)".
+std::string ReadOnlyMessage(std::string_view type, std::string_view field);
+
 // Calls operation `name` of `component` with no argument / an integer / an object.
 // False with a message when the type has no such operation of that kind.
 bool InvokeOperation(Component& component, std::string_view name, std::string& error);
@@ -230,10 +259,12 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
             // The base's setter casts to Base*; re-base the pointer through T*.
             if constexpr (!std::is_base_of_v<Component, T>) {
                 // A record's base fields need the record's address adjusted to the base.
-                copy.assign = [inner = f.assign](void* owner, const DataValue& v, FieldContext& c, std::string& e) {
-                    Base* asBase = static_cast<T*>(owner);
-                    return inner(asBase, v, c, e);
-                };
+                if (f.assign) {
+                    copy.assign = [inner = f.assign](void* owner, const DataValue& v, FieldContext& c, std::string& e) {
+                        Base* asBase = static_cast<T*>(owner);
+                        return inner(asBase, v, c, e);
+                    };
+                }
                 if (f.print) {
                     copy.print = [inner = f.print](const void* owner) {
                         const Base* asBase = static_cast<const T*>(owner);
@@ -441,6 +472,7 @@ struct FieldCodec {
         for (const auto& [key, member] : v.AsRecord()) {
             const FieldInfo* field = info->FindField(key);
             if (!field) return error = info->name + " has no field '" + key + "'", false;
+            if (!field->assign) return error = ReadOnlyMessage(info->name, key), false;
             if (!field->assign(&out, member, context, error)) {
                 error = key + ": " + error;
                 return false;

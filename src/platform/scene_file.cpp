@@ -556,6 +556,7 @@ private:
                 }
                 const FieldInfo* field = info->FindField(key);
                 if (!field) return Fail(file, value.Line(), object.Path(), key, info->name + " has no field '" + key + "'");
+                if (!field->assign) return Fail(file, value.Line(), object.Path(), key, ReadOnlyMessage(info->name, key));
                 pendingFields_.push_back({component->Handle(), field, &value, &file});
             }
         }

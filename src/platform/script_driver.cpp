@@ -1,12 +1,22 @@
 #include "platform/script_driver.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "platform/ads/ad_service.h"
+#include "platform/ads/scripted_network.h"
+#include "platform/ads/stand_in_network.h"
+#include "platform/animation.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
-#include "platform/enum_names.h"
+#include "platform/data_file.h"
+#include "platform/particles.h"
 #include "platform/reflection.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -14,50 +24,172 @@
 namespace engine {
 namespace {
 
-bool ParseFloat(const std::string& text, float& out) {
+using Words = std::vector<std::string>;
+
+// Plain decimal numbers only: no hex, no inf or nan, nothing after the digits.
+bool ParseDecimal(const std::string& text, double& out) {
     if (text.empty()) return false;
-    char* end = nullptr;
-    const float v = std::strtof(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
+    const char* begin = text.c_str();
+    if (*begin == '+') ++begin;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(begin, text.c_str() + text.size(), v, std::chars_format::fixed | std::chars_format::scientific);
+    if (ec != std::errc() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
 
-bool ParseLong(const std::string& text, long& out) {
+bool ParseWhole(const std::string& text, long long& out) {
     if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0') return false;
+    const char* begin = text.c_str();
+    if (*begin == '+') ++begin;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(begin, text.c_str() + text.size(), v);
+    if (ec != std::errc() || end != text.c_str() + text.size()) return false;
     out = v;
     return true;
 }
 
-// The words that name a state or an event, each set read the same way by commands and conditions.
-constexpr EnumName<bool> kNetworkStates[] = {{"on", true}, {"off", false}};
-constexpr EnumName<void (Input::*)()> kBackKeyEvents[] = {{"back", &Input::BackKey}, {"back-down", &Input::BackDown}, {"back-up", &Input::BackUp}};
-
-// words[at] looked up in `names`; a missing word reads as an empty one, and is refused with them.
-template <class E, size_t N>
-bool ReadWord(const std::vector<std::string>& words, size_t at, const EnumName<E> (&names)[N], const char* what, E& out, std::string& error) {
-    return ParseEnum(at < words.size() ? std::string_view(words[at]) : std::string_view(), names, what, out, error);
-}
-
-std::string Join(const std::vector<std::string>& words, size_t from = 0) {
+std::string Join(const Words& words, size_t from = 0, size_t to = std::string::npos) {
     std::string out;
-    for (size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
+    to = std::min(to, words.size());
+    for (size_t i = from; i < to; ++i) out += (i > from ? " " : "") + words[i];
     return out;
 }
 
-// Reads "tolerance T" at words[at] if present.
-float ReadTolerance(const std::vector<std::string>& words, size_t at, float fallback) {
-    float t = fallback;
-    if (at + 1 < words.size() && words[at] == "tolerance") ParseFloat(words[at + 1], t);
-    return t;
+std::string Number(double v) { return detail::PrintNumber(static_cast<float>(v)); }
+
+// Reads the words of one command or condition in order. Every read names what it expected, and
+// End() refuses words left over, so that a typo never passes as an ignored word.
+class WordReader {
+public:
+    WordReader(const Words& words, std::string usage, std::string& error, size_t at = 1)
+        : words_(words), usage_(std::move(usage)), error_(error), at_(at) {}
+
+    bool More() const { return at_ < words_.size(); }
+    bool Next(std::string_view word) const { return More() && words_[at_] == word; }
+    size_t At() const { return at_; }
+    void Skip(size_t count = 1) { at_ += count; }
+
+    bool Fail(const std::string& message) {
+        error_ = words_[0] + ": " + message + " (usage: " + usage_ + ")";
+        return false;
+    }
+    bool Word(const char* what, std::string& out) {
+        if (!More()) return Fail(std::string("expected ") + what);
+        out = words_[at_++];
+        return true;
+    }
+    bool OneOf(std::initializer_list<const char*> options, std::string& out) {
+        std::string list;
+        for (const char* o : options) list += (list.empty() ? "" : "|") + std::string(o);
+        if (!More()) return Fail("expected " + list);
+        for (const char* o : options) {
+            if (words_[at_] == o) {
+                out = words_[at_++];
+                return true;
+            }
+        }
+        return Fail("'" + words_[at_] + "' is not " + list);
+    }
+    bool Decimal(double lo, double hi, const char* what, double& out) {
+        if (!More()) return Fail(std::string("expected ") + what);
+        double v = 0;
+        if (!ParseDecimal(words_[at_], v) || v < lo || v > hi)
+            return Fail("'" + words_[at_] + "' is not " + what + " from " + Number(lo) + " to " + Number(hi));
+        ++at_;
+        out = v;
+        return true;
+    }
+    bool Whole(long long lo, long long hi, const char* what, long long& out) {
+        if (!More()) return Fail(std::string("expected ") + what);
+        long long v = 0;
+        if (!ParseWhole(words_[at_], v) || v < lo || v > hi)
+            return Fail("'" + words_[at_] + "' is not " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi));
+        ++at_;
+        out = v;
+        return true;
+    }
+    bool Int32(const char* what, int& out) {
+        long long v = 0;
+        if (!Whole(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what, v)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    bool Seconds(double lo, double& out) { return Decimal(lo, kMaxStepSeconds, "a number of seconds", out); }
+    // "tolerance T" if present.
+    bool Tolerance(double& out) {
+        if (!Next("tolerance")) return true;
+        ++at_;
+        return Decimal(0, 1e9, "a tolerance", out);
+    }
+    bool End() {
+        if (!More()) return true;
+        return Fail("unexpected '" + words_[at_] + "'");
+    }
+
+private:
+    const Words& words_;
+    std::string usage_;
+    std::string& error_;
+    size_t at_;
+};
+
+// The component of type `typeName` on the object at `path`, with what went wrong otherwise.
+Component* FindTyped(World& world, const std::string& path, const std::string& typeName, const TypeInfo*& info, std::string& why) {
+    ObjectHandle o = world.Find(path);
+    if (!o) return why = "no object '" + path + "'", nullptr;
+    info = TypeRegistry::Global().Find(typeName);
+    if (!info) return why = "no component type '" + typeName + "'", nullptr;
+    std::string has;
+    for (const auto& c : o->Components()) {
+        if (c->Type() == info) return c.get();
+        if (c->Type()) has += (has.empty() ? "" : ", ") + c->Type()->name;
+    }
+    return why = "no " + typeName + " on '" + path + "' (it has " + (has.empty() ? std::string("none") : has) + ")", nullptr;
 }
 
-std::string Number(float v) { return detail::PrintNumber(v); }
+// Splits "Type.Member".
+bool SplitMember(const std::string& word, std::string& type, std::string& member) {
+    const size_t dot = word.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == word.size()) return false;
+    type = word.substr(0, dot);
+    member = word.substr(dot + 1);
+    return true;
+}
+
+// References in a `set` value are paths in the running world.
+class WorldFieldContext final : public FieldContext {
+public:
+    explicit WorldFieldContext(World& world) : world_(world) {}
+    ObjectHandle ResolveObject(std::string_view path, std::string& error) override {
+        ObjectHandle o = world_.Find(path);
+        if (!o) error = "no object '" + std::string(path) + "'";
+        return o;
+    }
+    Assets* GetAssets() override { return &world_.GetAssets(); }
+
+private:
+    World& world_;
+};
+
+ads::AdNetwork* LiveAdNetwork(World& world) {
+    ads::AdService* service = world.FindSystem<ads::AdService>();
+    return service && service->HasNetwork() ? &service->Network() : nullptr;
+}
+
+const char* KindName(ads::AdKind kind) {
+    switch (kind) {
+        case ads::AdKind::Banner: return "banner";
+        case ads::AdKind::Interstitial: return "interstitial";
+        case ads::AdKind::Rewarded: return "rewarded";
+    }
+    return "?";
+}
 
 }  // namespace
+
+// The fixed step is 1/60 s; multiplying keeps halves exact (0.025 s is 1.5 frames, so 2).
+long FramesIn(double seconds) { return std::lround(seconds * 60.0); }
 
 bool ParseScript(std::string_view text, const std::string& fileName, std::vector<ScriptLine>& out, std::string& error) {
     out.clear();
@@ -110,6 +242,47 @@ bool ParseScript(std::string_view text, const std::string& fileName, std::vector
     return true;
 }
 
+bool LoadScript(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return error = path + ": cannot read the script (no such file)", false;
+    if (!S_ISREG(info.st_mode)) return error = path + ": cannot read the script (not a regular file)", false;
+    if (static_cast<unsigned long long>(info.st_size) > kMaxScriptBytes)
+        return error = path + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes", false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return error = path + ": cannot read the script", false;
+    // Read with the cap again: the file may grow between the check and the read.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) return error = path + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes", false;
+    return ParseScript(text, path, out, error);
+}
+
+bool ReadStartSettings(const std::vector<ScriptLine>& lines, const std::string& fileName, std::map<std::string, int>& out,
+                       bool& present, std::string& error) {
+    out.clear();
+    present = false;
+    for (const ScriptLine& line : lines) {
+        if (line.words[0] != "start-settings") break;
+        present = true;
+        std::string why;
+        WordReader r(line.words, "start-settings [KEY VALUE ...]", why);
+        while (r.More()) {
+            std::string key;
+            int value = 0;
+            if (!r.Word("KEY", key)) break;
+            if (!IsValidSettingsKey(key)) {
+                r.Fail("'" + key + "' is not a settings key");
+                break;
+            }
+            if (!r.Int32("a whole number", value)) break;
+            out[key] = value;
+        }
+        if (!why.empty()) return error = fileName + ":" + std::to_string(line.number) + ": " + why, false;
+    }
+    return true;
+}
+
 ScriptDriver::ScriptDriver(World& world) : world_(world) {
     // A UI element's point is the centre of its rectangle on the screen.
     uiPoint = [](World& w, const std::string& path, Vec2& screen) {
@@ -121,60 +294,69 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         screen = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         return true;
     };
-    auto needs = [](const ScriptLine& l, size_t count, const char* usage, std::string& error) {
-        if (l.words.size() >= count) return true;
-        error = std::string("usage: ") + usage;
-        return false;
-    };
+    for (const Ref<AudioSource>& source : world.FindComponents<AudioSource>()) playsAtStart_.emplace_back(source.Handle(), source->PlayCounts());
+    AddTimeAndInput();
+    AddWorldCommands();
+    AddConditions();
+    AddAdConditions();
+}
 
-    // --- Time ---
-    AddCommand("frames", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        long n = 0;
-        if (!needs(l, 2, "frames N", error)) return false;
-        if (!ParseLong(l.words[1], n) || n < 0) return error = "frames: '" + l.words[1] + "' is not a count", false;
-        d.Frames(n);
+int ScriptDriver::PlaysSinceStart(const ComponentHandle& source, int now, const std::string& clipPath) const {
+    for (const auto& [handle, counts] : playsAtStart_) {
+        if (!(handle == source)) continue;
+        auto it = counts.find(clipPath);
+        return now - (it == counts.end() ? 0 : it->second);
+    }
+    return now;
+}
+
+void ScriptDriver::AddTimeAndInput() {
+    AddCommand("frames", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "frames N", error);
+        long long n = 0;
+        if (!r.Whole(0, kMaxStepFrames, "a count of frames", n) || !r.End()) return false;
+        d.Frames(static_cast<long>(n));
         return true;
     });
-    AddCommand("seconds", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        float s = 0;
-        if (!needs(l, 2, "seconds S", error)) return false;
-        if (!ParseFloat(l.words[1], s) || s < 0) return error = "seconds: '" + l.words[1] + "' is not a number of seconds", false;
+    AddCommand("seconds", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "seconds S", error);
+        double s = 0;
+        if (!r.Seconds(0, s) || !r.End()) return false;
         if (s > 0 && d.GetWorld().TimeScale() == 0) return error = "seconds: game time stands still (timescale 0); use real-seconds", false;
-        const double end = d.GetWorld().Time().time + s - 1e-6;
-        while (d.GetWorld().Time().time < end) d.Frame();
+        d.Frames(FramesIn(s));
         return true;
     });
-    AddCommand("real-seconds", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        float s = 0;
-        if (!needs(l, 2, "real-seconds S", error)) return false;
-        if (!ParseFloat(l.words[1], s) || s < 0) return error = "real-seconds: '" + l.words[1] + "' is not a number of seconds", false;
-        d.Frames(std::lround(std::ceil(s / TimeState::kFixedStep - 1e-4)));
+    AddCommand("real-seconds", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "real-seconds S", error);
+        double s = 0;
+        if (!r.Seconds(0, s) || !r.End()) return false;
+        d.Frames(FramesIn(s));
         return true;
     });
     AddCommand("wait-until", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
         // wait-until <condition...> timeout S
-        if (l.words.size() < 4 || l.words[l.words.size() - 2] != "timeout") return error = "usage: wait-until CONDITION timeout S", false;
-        float timeout = 0;
-        if (!ParseFloat(l.words.back(), timeout) || timeout < 0) return error = "wait-until: bad timeout '" + l.words.back() + "'", false;
-        const std::vector<std::string> condition(l.words.begin() + 1, l.words.end() - 2);
-        const double end = d.GetWorld().Time().realtime + timeout;
+        const Words& w = l.words;
+        if (w.size() < 4 || w[w.size() - 2] != "timeout") return error = "wait-until: expected CONDITION timeout S (usage: wait-until CONDITION timeout S)", false;
+        WordReader r(w, "wait-until CONDITION timeout S", error, w.size() - 1);
+        double timeout = 0;
+        if (!r.Seconds(0, timeout)) return false;
+        const Words condition(w.begin() + 1, w.end() - 2);
+        const long frames = FramesIn(timeout);
         std::string found;
-        for (;;) {
+        for (long f = 0;; ++f) {
             if (d.Evaluate(condition, found, error)) return true;
             if (!error.empty()) return false;
-            if (d.GetWorld().Time().realtime >= end) {
-                error = "waited " + Number(timeout) + " s for " + Join(condition) + ", found " + found;
-                return false;
-            }
+            if (f >= frames) return error = "waited " + Number(timeout) + " s for " + Join(condition) + ", found " + found, false;
             d.Frame();
         }
     });
 
-    // --- Input ---
     AddCommand("press", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
         size_t at = 1;
         Vec2 p;
         if (!d.ReadPoint(l.words, at, p, error)) return false;
+        WordReader r(l.words, "press POINT", error, at);
+        if (!r.End()) return false;
         d.GetWorld().GetInput().PointerDown(p);
         d.Frame();
         return true;
@@ -184,6 +366,8 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         Vec2 p = in.PointerPosition();
         size_t at = 1;
         if (l.words.size() > 1 && !d.ReadPoint(l.words, at, p, error)) return false;
+        WordReader r(l.words, "release [POINT]", error, at);
+        if (!r.End()) return false;
         in.PointerUp(p);
         d.Frame();
         return true;
@@ -192,22 +376,25 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         size_t at = 1;
         Vec2 p;
         if (!d.ReadPoint(l.words, at, p, error)) return false;
+        WordReader r(l.words, "tap POINT", error, at);
+        if (!r.End()) return false;
         d.GetWorld().GetInput().PointerDown(p);
         d.Frame();
         d.GetWorld().GetInput().PointerUp(p);
         d.Frame();
         return true;
     });
-    AddCommand("hold", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        float s = 0;
-        if (!needs(l, 2, "hold S", error)) return false;
-        if (!ParseFloat(l.words[1], s) || s < 0) return error = "hold: '" + l.words[1] + "' is not a number of seconds", false;
+    AddCommand("hold", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "hold S", error);
+        double s = 0;
+        if (!r.Seconds(0, s) || !r.End()) return false;
         if (!d.GetWorld().GetInput().PointerHeld()) return error = "hold: the pointer is not pressed (press first)", false;
-        d.Frames(std::lround(std::ceil(s / TimeState::kFixedStep - 1e-4)));
+        d.Frames(FramesIn(s));
         return true;
     });
     AddCommand("drag", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
         // drag POINT to POINT [to POINT ...] over S : moves the held pointer along the path.
+        const char* usage = "drag POINT to POINT [to POINT ...] over S";
         std::vector<Vec2> path;
         size_t at = 1;
         Vec2 p;
@@ -218,15 +405,17 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
             if (!d.ReadPoint(l.words, at, p, error)) return false;
             path.push_back(p);
         }
-        float s = 0;
-        if (path.size() < 2 || at + 1 >= l.words.size() + 0 || l.words[at] != "over" || !ParseFloat(l.words[at + 1], s) || s <= 0)
-            return error = "usage: drag POINT to POINT [to POINT ...] over S", false;
+        WordReader r(l.words, usage, error, at);
+        if (path.size() < 2) return r.Fail("expected 'to POINT'");
+        std::string over;
+        double s = 0;
+        if (!r.OneOf({"over"}, over) || !r.Decimal(TimeState::kFixedStep, kMaxStepSeconds, "a number of seconds", s) || !r.End()) return false;
         Input& in = d.GetWorld().GetInput();
         if (!in.PointerHeld()) {
             in.PointerDown(path[0]);
             d.Frame();
         }
-        const long frames = std::max(1L, std::lround(std::ceil(s / TimeState::kFixedStep - 1e-4)));
+        const long frames = std::max(1L, FramesIn(s));
         const size_t legs = path.size() - 1;
         for (long f = 1; f <= frames; ++f) {
             const float t = static_cast<float>(f) / static_cast<float>(frames) * static_cast<float>(legs);
@@ -238,13 +427,14 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         return true;
     });
     // Raw events that do not step a frame: what a recording is made of.
-    auto raw = [](const char* what) {
-        return [what](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    auto raw = [](std::string kind) {
+        return [kind](ScriptDriver& d, const ScriptLine& l, std::string& error) {
             size_t at = 1;
             Vec2 p;
             if (!d.ReadPoint(l.words, at, p, error)) return false;
+            WordReader r(l.words, kind + " POINT", error, at);
+            if (!r.End()) return false;
             Input& in = d.GetWorld().GetInput();
-            const std::string kind = what;
             if (kind == "down") in.PointerDown(p);
             if (kind == "move") in.PointerMove(p);
             if (kind == "up") in.PointerUp(p);
@@ -255,64 +445,96 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
     AddCommand("move", raw("move"));
     AddCommand("up", raw("up"));
     AddCommand("key", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        void (Input::*event)() = nullptr;
-        if (!ReadWord(l.words, 1, kBackKeyEvents, "key: a key event", event, error)) return false;
-        (d.GetWorld().GetInput().*event)();
+        WordReader r(l.words, "key back|back-down|back-up", error);
+        std::string what;
+        if (!r.OneOf({"back", "back-down", "back-up"}, what) || !r.End()) return false;
+        Input& in = d.GetWorld().GetInput();
+        if (what == "back") in.BackKey();
+        if (what == "back-down") in.BackDown();
+        if (what == "back-up") in.BackUp();
         return true;
     });
-    AddCommand("click", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        if (!needs(l, 2, "click PATH", error)) return false;
+    AddCommand("click", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "click PATH", error);
+        std::string path;
+        if (!r.Word("PATH", path) || !r.End()) return false;
         Vec2 p;
-        ObjectHandle target = d.GetWorld().Find(l.words[1]);
-        if (!target) return error = "click: no object '" + l.words[1] + "'", false;
-        if (!target->GetComponent<Button>()) return error = "click: '" + l.words[1] + "' is not a button", false;
-        if (!target->ActiveInHierarchy()) return error = "click: the button '" + l.words[1] + "' is hidden", false;
-        if (!d.uiPoint || !d.uiPoint(d.GetWorld(), l.words[1], p)) p = d.GetWorld().MainCamera().WorldToScreen(target->Position());
+        ObjectHandle target = d.GetWorld().Find(path);
+        if (!target) return error = "click: no object '" + path + "'", false;
+        if (!target->GetComponent<Button>()) return error = "click: '" + path + "' is not a button", false;
+        if (!target->ActiveInHierarchy()) return error = "click: the button '" + path + "' is hidden", false;
+        if (!d.uiPoint || !d.uiPoint(d.GetWorld(), path, p)) p = d.GetWorld().MainCamera().WorldToScreen(target->Position());
         d.GetWorld().GetInput().PointerDown(p);
         d.Frame();
         d.GetWorld().GetInput().PointerUp(p);
         d.Frame();
         return true;
     });
-    AddCommand("back", [](ScriptDriver& d, const ScriptLine&, std::string&) {
+    AddCommand("back", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "back", error);
+        if (!r.End()) return false;
         d.GetWorld().GetInput().BackKey();
         d.Frame();
         return true;
     });
+}
 
-    // --- The world ---
+void ScriptDriver::AddWorldCommands() {
     AddCommand("network", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        bool reachable = false;
-        if (!ReadWord(l.words, 1, kNetworkStates, "network: a network state", reachable, error)) return false;
-        d.GetWorld().App().SetNetworkReachable(reachable);
+        WordReader r(l.words, "network on|off", error);
+        std::string v;
+        if (!r.OneOf({"on", "off"}, v) || !r.End()) return false;
+        d.GetWorld().App().SetNetworkReachable(v == "on");
         return true;
     });
-    AddCommand("timescale", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        float s = 0;
-        if (!needs(l, 2, "timescale X", error)) return false;
-        if (!ParseFloat(l.words[1], s) || s < 0) return error = "timescale: '" + l.words[1] + "' is not a scale from 0", false;
-        d.GetWorld().SetTimeScale(s);
+    AddCommand("timescale", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "timescale X", error);
+        double s = 0;
+        if (!r.Decimal(0, World::kMaxTimeScale, "a time scale", s) || !r.End()) return false;
+        d.GetWorld().SetTimeScale(static_cast<float>(s));
         return true;
     });
-    AddCommand("seed", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        long n = 0;
-        if (!needs(l, 2, "seed N", error)) return false;
-        if (!ParseLong(l.words[1], n) || n < 0) return error = "seed: '" + l.words[1] + "' is not a whole number from 0", false;
+    AddCommand("seed", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "seed N", error);
+        long long n = 0;
+        if (!r.Whole(0, std::numeric_limits<uint32_t>::max(), "a seed", n) || !r.End()) return false;
         d.GetWorld().Rng().Seed(static_cast<uint64_t>(n));
         return true;
     });
-    AddCommand("setting", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        long n = 0;
-        if (!needs(l, 3, "setting KEY VALUE", error)) return false;
-        if (!ParseLong(l.words[2], n)) return error = "setting: '" + l.words[2] + "' is not a whole number", false;
-        if (!IsValidSettingsKey(l.words[1])) return error = "setting: '" + l.words[1] + "' is not a settings key", false;
-        d.GetWorld().Settings().SetInt(l.words[1], static_cast<int>(n));
+    AddCommand("setting", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "setting KEY VALUE", error);
+        std::string key;
+        int value = 0;
+        if (!r.Word("KEY", key)) return false;
+        if (!IsValidSettingsKey(key)) return r.Fail("'" + key + "' is not a settings key");
+        if (!r.Int32("a whole number", value) || !r.End()) return false;
+        d.GetWorld().Settings().SetInt(key, value);
         return true;
     });
-    AddCommand("screenshot", [needs](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        if (!needs(l, 2, "screenshot FILE", error)) return false;
+    AddCommand("start-settings", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        if (d.pastStartSettings_) return error = "start-settings: only at the top of a script, before any other command", false;
+        std::map<std::string, int> values;
+        bool present = false;
+        if (!ReadStartSettings({l}, "", values, present, error)) return error = error.substr(error.find(": ") + 2), false;
+        if (d.startSettingsApplied) return true;
+        // Without a front end that wrote the file first, the lines replace the store's contents.
+        SettingsStore& store = d.GetWorld().Settings();
+        if (!d.startSettingsCleared_) {
+            std::vector<std::string> keys;
+            for (const auto& [key, value] : store.Values()) keys.push_back(key);
+            for (const std::string& key : keys) store.DeleteKey(key);
+            d.startSettingsCleared_ = true;
+        }
+        for (const auto& [key, value] : values) store.SetInt(key, value);
+        if (!store.Save()) return error = "start-settings: the settings file could not be written", false;
+        return true;
+    });
+    AddCommand("screenshot", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "screenshot FILE", error);
+        std::string file;
+        if (!r.Word("FILE", file) || !r.End()) return false;
         if (!d.screenshot) return error = "screenshot: this build cannot draw pictures", false;
-        if (!d.screenshot(l.words[1])) return error = "screenshot: could not write '" + l.words[1] + "'", false;
+        if (!d.screenshot(file)) return error = "screenshot: could not write '" + file + "'", false;
         return true;
     });
     AddCommand("note", [](ScriptDriver&, const ScriptLine& l, std::string&) {
@@ -320,145 +542,408 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
         return true;
     });
     AddCommand("expect", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        const std::vector<std::string> condition(l.words.begin() + 1, l.words.end());
+        const Words condition(l.words.begin() + 1, l.words.end());
         std::string found;
         if (d.Evaluate(condition, found, error)) return true;
         if (error.empty()) error = "expected " + Join(condition) + ", found " + found;
         return false;
     });
 
-    // --- Conditions ---
-    AddCondition("scene", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 2) return error = "usage: scene NAME", false;
+    AddCommand("call", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "call PATH Type.Operation [ARG]", error);
+        std::string path, member, typeName, opName, why;
+        if (!r.Word("PATH", path) || !r.Word("Type.Operation", member)) return false;
+        if (!SplitMember(member, typeName, opName)) return r.Fail("'" + member + "' is not Type.Operation");
+        const TypeInfo* info = nullptr;
+        Component* c = FindTyped(d.GetWorld(), path, typeName, info, why);
+        if (!c) return error = "call: " + why, false;
+        const OperationInfo* op = info->FindOperation(opName);
+        if (!op) return error = "call: " + typeName + " has no operation '" + opName + "'", false;
+        switch (op->kind) {
+            case OperationKind::NoArgument:
+                if (!r.End()) return false;
+                op->invokeNoArgument(*c);
+                return true;
+            case OperationKind::Integer: {
+                int n = 0;
+                if (!r.Int32("a whole number (the operation's argument)", n) || !r.End()) return false;
+                op->invokeInteger(*c, n);
+                return true;
+            }
+            case OperationKind::Object: {
+                std::string target;
+                if (!r.Word("PATH (the operation's argument)", target) || !r.End()) return false;
+                ObjectHandle o;
+                if (target != "null") {
+                    o = d.GetWorld().Find(target);
+                    if (!o) return error = "call: no object '" + target + "'", false;
+                }
+                op->invokeObject(*c, o);
+                return true;
+            }
+        }
+        return false;
+    });
+    AddCommand("set", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        WordReader r(l.words, "set PATH Type.Field VALUE", error);
+        std::string path, member, typeName, fieldName, text, why;
+        if (!r.Word("PATH", path) || !r.Word("Type.Field", member) || !r.Word("VALUE", text) || !r.End()) return false;
+        if (!SplitMember(member, typeName, fieldName)) return error = "set: '" + member + "' is not Type.Field", false;
+        const TypeInfo* info = nullptr;
+        Component* c = FindTyped(d.GetWorld(), path, typeName, info, why);
+        if (!c) return error = "set: " + why, false;
+        const FieldInfo* field = info->FindField(fieldName);
+        if (!field) return error = "set: " + typeName + " has no field '" + fieldName + "'", false;
+        if (!field->assign) return error = "set: " + ReadOnlyMessage(typeName, fieldName), false;
+        // The value is read as in a scene file; a word that is not data text (a path, a name) is a text.
+        DataValue value;
+        std::string parseError;
+        if (field->typeName == std::string("text") || !ParseDataText(text, "value", value, parseError)) value = DataValue(text);
+        WorldFieldContext context(d.GetWorld());
+        if (!field->assign(c, value, context, why)) return error = "set: " + member + ": " + why, false;
+        return true;
+    });
+    AddCommand("ads", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+        const char* usage = "ads ITEMS | ads unit UNIT ITEMS | ads banner opening|closed|left-application";
+        WordReader r(l.words, usage, error);
+        ads::AdNetwork& network = d.GetWorld().GetSystem<ads::AdService>().Network();
+        auto* standIn = dynamic_cast<ads::StandInAdNetwork*>(&network.Transport());
+        if (r.Next("banner")) {
+            r.Skip();
+            std::string what;
+            if (!r.OneOf({"opening", "closed", "left-application"}, what) || !r.End()) return false;
+            const ads::AdEventKind kind = what == "opening" ? ads::AdEventKind::Opening
+                                          : what == "closed" ? ads::AdEventKind::Closed
+                                                             : ads::AdEventKind::LeftApplication;
+            bool raised = false;
+            if (standIn) {
+                raised = standIn->RaiseBannerEvent(kind);
+            } else if (auto* scripted = dynamic_cast<ads::ScriptedAdNetwork*>(&network.Transport())) {
+                const ads::AdId banner = scripted->Newest(ads::AdKind::Banner);
+                if (banner != 0) scripted->Raise(banner, kind);
+                raised = banner != 0;
+            }
+            if (!raised) return error = "ads: there is no banner to raise '" + what + "' for", false;
+            return true;
+        }
+        if (!standIn) return error = "ads: this run's ad network is not the stand-in network", false;
+        std::string unit, items, why;
+        if (r.Next("unit")) {
+            r.Skip();
+            if (!r.Word("UNIT", unit)) return false;
+        }
+        if (!r.Word("ITEMS", items) || !r.End()) return false;
+        ads::Behaviour behaviour = unit.empty() ? standIn->CurrentBehaviour() : standIn->UnitBehaviour(unit);
+        if (!ads::ParseBehaviour(items, behaviour, why)) return error = "ads: " + why, false;
+        if (unit.empty()) {
+            standIn->SetBehaviour(behaviour);
+        } else {
+            standIn->SetUnitBehaviour(unit, behaviour);
+        }
+        return true;
+    });
+}
+
+void ScriptDriver::AddConditions() {
+    AddCondition("scene", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "scene NAME", error);
+        std::string name;
+        if (!r.Word("NAME", name) || !r.End()) return false;
         found = "scene " + d.GetWorld().CurrentSceneName();
-        return d.GetWorld().CurrentSceneName() == w[1];
+        return d.GetWorld().CurrentSceneName() == name;
     });
-    AddCondition("exists", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 2) return error = "usage: exists PATH", false;
-        found = "no object '" + w[1] + "'";
-        return static_cast<bool>(d.GetWorld().Find(w[1]));
+    AddCondition("exists", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "exists PATH", error);
+        std::string path;
+        if (!r.Word("PATH", path) || !r.End()) return false;
+        found = "no object '" + path + "'";
+        return static_cast<bool>(d.GetWorld().Find(path));
     });
-    AddCondition("active", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 3 || (w[2] != "true" && w[2] != "false")) return error = "usage: active PATH true|false", false;
-        ObjectHandle o = d.GetWorld().Find(w[1]);
-        if (!o) return found = "no object '" + w[1] + "'", false;
+    AddCondition("active", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "active PATH true|false", error);
+        std::string path, want;
+        if (!r.Word("PATH", path) || !r.OneOf({"true", "false"}, want) || !r.End()) return false;
+        ObjectHandle o = d.GetWorld().Find(path);
+        if (!o) return found = "no object '" + path + "'", false;
         const bool active = o->ActiveInHierarchy();
         found = std::string("active ") + (active ? "true" : "false");
-        return active == (w[2] == "true");
+        return active == (want == "true");
     });
-    auto vectorCondition = [](const char* name, Vec3 (*read)(const SceneObject&)) {
-        return [name, read](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-            float v[3] = {0, 0, 0};
-            size_t n = 0;
-            while (n < 3 && 2 + n < w.size() && ParseFloat(w[2 + n], v[n])) ++n;
-            if (w.size() < 2 || n < 2) return error = std::string("usage: ") + name + " PATH X Y [Z] [tolerance T]", false;
-            ObjectHandle o = d.GetWorld().Find(w[1]);
-            if (!o) return found = "no object '" + w[1] + "'", false;
-            const float tol = ReadTolerance(w, 2 + n, 1e-3f);
+    auto vectorCondition = [](std::string name, Vec3 (*read)(const SceneObject&)) {
+        return [name, read](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+            WordReader r(w, name + " PATH X Y [Z] [tolerance T]", error);
+            std::string path;
+            double v[3] = {0, 0, 0};
+            if (!r.Word("PATH", path) || !r.Decimal(-1e9, 1e9, "X", v[0]) || !r.Decimal(-1e9, 1e9, "Y", v[1])) return false;
+            const bool hasZ = r.More() && !r.Next("tolerance");
+            if (hasZ && !r.Decimal(-1e9, 1e9, "Z", v[2])) return false;
+            double tol = 1e-3;
+            if (!r.Tolerance(tol) || !r.End()) return false;
+            ObjectHandle o = d.GetWorld().Find(path);
+            if (!o) return found = "no object '" + path + "'", false;
             const Vec3 p = read(*o);
-            found = std::string(name) + " " + Number(p.x) + " " + Number(p.y) + " " + Number(p.z);
-            return std::fabs(p.x - v[0]) <= tol && std::fabs(p.y - v[1]) <= tol && (n < 3 || std::fabs(p.z - v[2]) <= tol);
+            found = name + " " + Number(p.x) + " " + Number(p.y) + " " + Number(p.z);
+            return std::fabs(p.x - v[0]) <= tol && std::fabs(p.y - v[1]) <= tol && (!hasZ || std::fabs(p.z - v[2]) <= tol);
         };
     };
     AddCondition("position", vectorCondition("position", [](const SceneObject& o) { return o.Position(); }));
     AddCondition("local-position", vectorCondition("local-position", [](const SceneObject& o) { return o.LocalPosition(); }));
     AddCondition("scale", vectorCondition("scale", [](const SceneObject& o) { return o.LocalScale(); }));
     AddCondition("rotation", vectorCondition("rotation", [](const SceneObject& o) { return o.LocalRotation(); }));
-    AddCondition("field", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        // field PATH Type.Field VALUE [tolerance T]
-        if (w.size() < 4 || w[2].find('.') == std::string::npos) return error = "usage: field PATH Type.Field VALUE [tolerance T]", false;
-        ObjectHandle o = d.GetWorld().Find(w[1]);
-        if (!o) return found = "no object '" + w[1] + "'", false;
-        const std::string typeName = w[2].substr(0, w[2].find('.'));
-        const std::string fieldName = w[2].substr(w[2].find('.') + 1);
-        for (const auto& c : o->Components()) {
-            const TypeInfo* info = c->Type();
-            if (!info || info->name != typeName) continue;
-            const FieldInfo* field = info->FindField(fieldName);
-            if (!field) return error = typeName + " has no field '" + fieldName + "'", false;
-            if (!field->print) return error = typeName + "." + fieldName + " cannot be read by scripts", false;
-            const std::string value = field->print(c.get());
-            found = w[2] + " " + value;
-            float a = 0, b = 0;
-            if (ParseFloat(value, a) && ParseFloat(w[3], b)) return std::fabs(a - b) <= ReadTolerance(w, 4, 1e-4f);
-            return value == w[3];
-        }
-        return found = "no " + typeName + " on '" + w[1] + "'", false;
+    AddCondition("field", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "field PATH Type.Field VALUE [tolerance T]", error);
+        std::string path, member, want, typeName, fieldName, why;
+        if (!r.Word("PATH", path) || !r.Word("Type.Field", member)) return false;
+        if (!SplitMember(member, typeName, fieldName)) return r.Fail("'" + member + "' is not Type.Field");
+        if (!r.Word("VALUE", want)) return false;
+        // A tolerance applies when both values are numbers; texts compare exactly.
+        double tol = 1e-4;
+        if (!r.Tolerance(tol) || !r.End()) return false;
+        const TypeInfo* info = TypeRegistry::Global().Find(typeName);
+        if (!info) return error = "field: no component type '" + typeName + "'", false;
+        const FieldInfo* field = info->FindField(fieldName);
+        if (!field) return error = "field: " + typeName + " has no field '" + fieldName + "'", false;
+        if (!field->print) return error = "field: " + member + " cannot be read by scripts", false;
+        Component* c = FindTyped(d.GetWorld(), path, typeName, info, why);
+        if (!c) return found = why, false;
+        const std::string value = field->print(c);
+        found = member + " " + value;
+        double a = 0, b = 0;
+        if (ParseDecimal(value, a) && ParseDecimal(want, b)) return std::fabs(a - b) <= tol;
+        return value == want;
     });
-    AddCondition("channel", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        // channel PATH INDEX playing CLIP | stopped | muted | unmuted
-        long index = 0;
-        if (w.size() < 4 || !ParseLong(w[2], index) || index < 0 || (w[3] == "playing" && w.size() < 5))
-            return error = "usage: channel PATH INDEX playing CLIP|stopped|muted|unmuted", false;
-        ObjectHandle o = d.GetWorld().Find(w[1]);
-        if (!o) return found = "no object '" + w[1] + "'", false;
+    AddCondition("channel", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "channel PATH INDEX playing CLIP|stopped|muted|unmuted", error);
+        std::string path, state, clip;
+        long long index = 0;
+        if (!r.Word("PATH", path) || !r.Whole(0, 1000, "a channel index", index) || !r.OneOf({"playing", "stopped", "muted", "unmuted"}, state))
+            return false;
+        if (state == "playing" && !r.Word("CLIP", clip)) return false;
+        if (!r.End()) return false;
+        ObjectHandle o = d.GetWorld().Find(path);
+        if (!o) return found = "no object '" + path + "'", false;
         const auto sources = o->GetComponents<AudioSource>();
         if (static_cast<size_t>(index) >= sources.size()) return found = std::to_string(sources.size()) + " audio channels", false;
         const AudioSource& source = *sources[static_cast<size_t>(index)];
         found = std::string("channel ") + (source.IsPlaying() ? "playing " + source.clip.path : "stopped") + (source.mute ? ", muted" : "");
-        if (w[3] == "playing") return source.IsPlaying() && source.clip.path == w[4];
-        if (w[3] == "stopped") return !source.IsPlaying();
-        if (w[3] == "muted") return source.mute;
-        if (w[3] == "unmuted") return !source.mute;
-        return error = "channel: '" + w[3] + "' is not playing, stopped, muted or unmuted", false;
+        if (state == "playing") return source.IsPlaying() && source.clip.path == clip;
+        if (state == "stopped") return !source.IsPlaying();
+        if (state == "muted") return source.mute;
+        return !source.mute;
     });
-    AddCondition("log", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 2) return error = "usage: log \"TEXT\"", false;
+    AddCondition("played-count", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "played-count PATH INDEX CLIP N", error);
+        std::string path, clip;
+        long long index = 0, n = 0;
+        if (!r.Word("PATH", path) || !r.Whole(0, 1000, "a channel index", index) || !r.Word("CLIP", clip) ||
+            !r.Whole(0, std::numeric_limits<int>::max(), "a count", n) || !r.End())
+            return false;
+        ObjectHandle o = d.GetWorld().Find(path);
+        if (!o) return found = "no object '" + path + "'", false;
+        const auto sources = o->GetComponents<AudioSource>();
+        if (static_cast<size_t>(index) >= sources.size()) return found = std::to_string(sources.size()) + " audio channels", false;
+        const Ref<AudioSource>& source = sources[static_cast<size_t>(index)];
+        const int count = d.PlaysSinceStart(source.Handle(), source->PlayCount(clip), clip);
+        found = "played " + std::to_string(count) + " times";
+        return count == n;
+    });
+    auto logCondition = [](std::string name, std::string usage, bool (*holds)(const LogCapture&, const std::string&, std::string&)) {
+        return [name, usage, holds](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+            WordReader r(w, usage, error);
+            std::string text;
+            if (!r.Word("\"TEXT\"", text) || !r.End()) return false;
+            return holds(d.log_, text, found);
+        };
+    };
+    AddCondition("log", logCondition("log", "log \"TEXT\"", [](const LogCapture& log, const std::string& text, std::string& found) {
         found = "no such log line";
-        return d.log_.Contains(w[1]);
-    });
-    AddCondition("log-prefix", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 2) return error = "usage: log-prefix \"TEXT\"", false;
+        return log.Contains(text);
+    }));
+    AddCondition("log-prefix", logCondition("log-prefix", "log-prefix \"TEXT\"", [](const LogCapture& log, const std::string& text, std::string& found) {
         found = "no log line starting so";
-        return d.log_.CountPrefix(w[1]) > 0;
-    });
-    AddCondition("log-count", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        long n = 0;
-        if (w.size() < 3 || !ParseLong(w[2], n)) return error = "usage: log-count \"TEXT\" N", false;
-        const int count = d.log_.Count(w[1]);
+        return log.CountPrefix(text) > 0;
+    }));
+    AddCondition("log-count", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "log-count \"TEXT\" N", error);
+        std::string text;
+        long long n = 0;
+        if (!r.Word("\"TEXT\"", text) || !r.Whole(0, std::numeric_limits<int>::max(), "a count", n) || !r.End()) return false;
+        const int count = d.log_.Count(text);
         found = std::to_string(count) + " such lines";
         return count == n;
     });
-    AddCondition("setting", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 3) return error = "usage: setting KEY VALUE|missing", false;
-        SettingsStore& s = d.GetWorld().Settings();
-        if (w[2] == "missing") {
-            found = "setting " + w[1] + " = " + std::to_string(s.GetInt(w[1]));
-            return !s.HasKey(w[1]);
+    AddCondition("log-level", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "log-level \"TEXT\" error|warning|debug", error);
+        std::string text, level;
+        if (!r.Word("\"TEXT\"", text) || !r.OneOf({"error", "warning", "debug"}, level) || !r.End()) return false;
+        const LogLevel want = level == "error" ? LogLevel::Error : level == "warning" ? LogLevel::Warning : LogLevel::Info;
+        found = "no such log line";
+        bool holds = false;
+        for (const LogLine& line : d.log_.Lines()) {
+            if (line.text != text) continue;
+            if (line.level == want) holds = true;
+            found = std::string("it was written at level ") + (line.level == LogLevel::Error ? "error" : line.level == LogLevel::Warning ? "warning" : "debug");
         }
-        found = s.HasKey(w[1]) ? "setting " + w[1] + " = " + std::to_string(s.GetInt(w[1])) : "no setting " + w[1];
-        return s.HasKey(w[1]) && std::to_string(s.GetInt(w[1])) == w[2];
+        return holds;
     });
-    AddCondition("timescale", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        float v = 0;
-        if (w.size() < 2 || !ParseFloat(w[1], v)) return error = "usage: timescale X", false;
+    AddCondition("setting", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "setting KEY VALUE|missing", error);
+        std::string key;
+        int value = 0;
+        if (!r.Word("KEY", key)) return false;
+        SettingsStore& s = d.GetWorld().Settings();
+        found = s.HasKey(key) ? "setting " + key + " = " + std::to_string(s.GetInt(key)) : "no setting " + key;
+        if (r.Next("missing")) {
+            r.Skip();
+            if (!r.End()) return false;
+            return !s.HasKey(key);
+        }
+        if (!r.Int32("a whole number or missing", value) || !r.End()) return false;
+        return s.HasKey(key) && s.GetInt(key) == value;
+    });
+    AddCondition("timescale", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "timescale X", error);
+        double v = 0;
+        if (!r.Decimal(0, World::kMaxTimeScale, "a time scale", v) || !r.End()) return false;
         found = "timescale " + Number(d.GetWorld().TimeScale());
-        return std::fabs(d.GetWorld().TimeScale() - v) < 1e-6f;
+        return std::fabs(d.GetWorld().TimeScale() - v) < 1e-6;
     });
-    AddCondition("network", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        bool wanted = false;
-        if (!ReadWord(w, 1, kNetworkStates, "network: a network state", wanted, error)) return false;
-        const bool reachable = d.GetWorld().App().NetworkReachable();
-        found = std::string("network ") + EnumNameOf(kNetworkStates, reachable);
-        return reachable == wanted;
+    AddCondition("network", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "network on|off", error);
+        std::string v;
+        if (!r.OneOf({"on", "off"}, v) || !r.End()) return false;
+        found = std::string("network ") + (d.GetWorld().App().NetworkReachable() ? "on" : "off");
+        return d.GetWorld().App().NetworkReachable() == (v == "on");
     });
-    AddCondition("url-opened", [](ScriptDriver& d, const std::vector<std::string>& w, std::string& found, std::string& error) {
-        if (w.size() < 2) return error = "usage: url-opened URL", false;
+    AddCondition("url-opened", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "url-opened URL", error);
+        std::string url;
+        if (!r.Word("URL", url) || !r.End()) return false;
         auto* fake = dynamic_cast<RecordingAppServices*>(&d.GetWorld().App());
         if (!fake) return error = "url-opened: this run opens URLs for real", false;
         found = std::to_string(fake->OpenedUrls().size()) + " urls opened";
-        for (const std::string& u : fake->OpenedUrls()) {
-            if (u == w[1]) return true;
+        return std::find(fake->OpenedUrls().begin(), fake->OpenedUrls().end(), url) != fake->OpenedUrls().end();
+    });
+    AddCondition("aspect", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "aspect X [tolerance T]", error);
+        double v = 0, tol = 1e-3;
+        if (!r.Decimal(0, 1e6, "an aspect ratio", v) || !r.Tolerance(tol) || !r.End()) return false;
+        const float aspect = d.GetWorld().MainCamera().Aspect();
+        found = "aspect " + Number(aspect);
+        return std::fabs(aspect - v) <= tol;
+    });
+    AddCondition("quit-requested", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "quit-requested", error);
+        if (!r.End()) return false;
+        found = "no quit was asked for";
+        return d.GetWorld().App().QuitRequested();
+    });
+    AddCondition("multitouch", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "multitouch on|off", error);
+        std::string v;
+        if (!r.OneOf({"on", "off"}, v) || !r.End()) return false;
+        const bool on = d.GetWorld().GetInput().MultiTouchEnabled();
+        found = std::string("multitouch ") + (on ? "on" : "off");
+        return on == (v == "on");
+    });
+    AddCondition("particles", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "particles PATH playing", error);
+        std::string path, playing;
+        if (!r.Word("PATH", path) || !r.OneOf({"playing"}, playing) || !r.End()) return false;
+        ObjectHandle o = d.GetWorld().Find(path);
+        if (!o) return found = "no object '" + path + "'", false;
+        Ref<ParticleEffect> effect = o->GetComponent<ParticleEffect>();
+        if (!effect) return found = "no particle effect on '" + path + "'", false;
+        found = std::to_string(effect->Particles().size()) + " live particles";
+        return effect->IsPlaying();
+    });
+    AddCondition("animator", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "animator PATH state NAME [enabled|frozen]", error);
+        std::string path, state, name, mode;
+        if (!r.Word("PATH", path) || !r.OneOf({"state"}, state) || !r.Word("NAME", name)) return false;
+        if (r.More() && !r.OneOf({"enabled", "frozen"}, mode)) return false;
+        if (!r.End()) return false;
+        ObjectHandle o = d.GetWorld().Find(path);
+        if (!o) return found = "no object '" + path + "'", false;
+        Ref<Animator> animator = o->GetComponent<Animator>();
+        if (!animator) return found = "no Animator on '" + path + "'", false;
+        const std::string& current = animator->CurrentState();
+        found = "state " + (current.empty() ? std::string("(none)") : current) + (animator->Enabled() ? ", enabled" : ", frozen");
+        if (current != name) return false;
+        if (mode == "enabled") return animator->Enabled();
+        if (mode == "frozen") return !animator->Enabled();
+        return true;
+    });
+    AddCondition("count", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "count NAME N", error);
+        std::string name;
+        long long n = 0;
+        if (!r.Word("NAME", name) || !r.Whole(0, std::numeric_limits<int>::max(), "a count", n) || !r.End()) return false;
+        long long count = 0;
+        std::vector<ObjectHandle> open = d.GetWorld().RootObjects();
+        while (!open.empty()) {
+            ObjectHandle o = open.back();
+            open.pop_back();
+            if (!o) continue;
+            count += o->Name() == name;
+            for (int i = 0; i < o->ChildCount(); ++i) open.push_back(o->GetChild(i));
         }
-        return false;
+        found = std::to_string(count) + " objects named " + name;
+        return count == n;
     });
 }
 
-bool ScriptDriver::Evaluate(const std::vector<std::string>& words, std::string& found, std::string& error) {
+void ScriptDriver::AddAdConditions() {
+    AddCondition("ad-request", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+        WordReader r(w, "ad-request banner|interstitial|rewarded [unit U] [keyword K] [extra K V] [count N]", error);
+        std::string kindName, unit, keyword, extraKey, extraValue;
+        bool hasUnit = false, hasKeyword = false, hasExtra = false, hasCount = false;
+        long long count = 0;
+        if (!r.OneOf({"banner", "interstitial", "rewarded"}, kindName)) return false;
+        while (r.More()) {
+            std::string filter;
+            if (!r.OneOf({"unit", "keyword", "extra", "count"}, filter)) return false;
+            if (filter == "unit" && (hasUnit = r.Word("U", unit)) == false) return false;
+            if (filter == "keyword" && (hasKeyword = r.Word("K", keyword)) == false) return false;
+            if (filter == "extra" && (hasExtra = r.Word("K", extraKey) && r.Word("V", extraValue)) == false) return false;
+            if (filter == "count" && (hasCount = r.Whole(0, std::numeric_limits<int>::max(), "a count", count)) == false) return false;
+        }
+        const ads::AdKind kind = kindName == "banner" ? ads::AdKind::Banner : kindName == "interstitial" ? ads::AdKind::Interstitial : ads::AdKind::Rewarded;
+        long long matching = 0, ofKind = 0;
+        if (ads::AdNetwork* network = LiveAdNetwork(d.GetWorld())) {
+            for (const ads::AdTrafficRequest& q : network->Traffic().requests) {
+                if (q.kind != kind) continue;
+                ++ofKind;
+                if (hasUnit && q.unitId != unit) continue;
+                if (hasKeyword && !q.request.HasKeyword(keyword)) continue;
+                const std::string* extra = hasExtra ? q.request.Extra(extraKey) : nullptr;
+                if (hasExtra && (!extra || *extra != extraValue)) continue;
+                ++matching;
+            }
+        }
+        found = std::to_string(matching) + " such " + KindName(kind) + " requests (" + std::to_string(ofKind) + " " + KindName(kind) + " requests in all)";
+        return hasCount ? matching == count : matching > 0;
+    });
+    auto flagCondition = [](std::string name, std::optional<bool> ads::AdTraffic::*flag) {
+        return [name, flag](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
+            WordReader r(w, name + " true|false", error);
+            std::string v;
+            if (!r.OneOf({"true", "false"}, v) || !r.End()) return false;
+            ads::AdNetwork* network = LiveAdNetwork(d.GetWorld());
+            const std::optional<bool> value = network ? network->Traffic().*flag : std::nullopt;
+            found = value ? name + (*value ? " true" : " false") : name + " never set";
+            return value && *value == (v == "true");
+        };
+    };
+    AddCondition("ad-consent", flagCondition("ad-consent", &ads::AdTraffic::consentAtInitialize));
+    AddCondition("ad-pause-option", flagCondition("ad-pause-option", &ads::AdTraffic::pauseWhileFullScreen));
+}
+
+bool ScriptDriver::Evaluate(const Words& words, std::string& found, std::string& error) {
     error.clear();
     if (words.empty()) return error = "expected a condition", false;
     if (words[0] == "not") {
-        const std::vector<std::string> rest(words.begin() + 1, words.end());
+        const Words rest(words.begin() + 1, words.end());
         std::string inner;
         const bool holds = Evaluate(rest, inner, error);
         if (!error.empty()) return false;
@@ -476,28 +961,30 @@ void ScriptDriver::Frames(long count) {
     for (long i = 0; i < count; ++i) Frame();
 }
 
-bool ScriptDriver::ReadPoint(const std::vector<std::string>& words, size_t& at, Vec2& out, std::string& error) {
-    if (at >= words.size()) return error = "expected a point: screen X Y, world X Y or object PATH", false;
+bool ScriptDriver::ReadPoint(const Words& words, size_t& at, Vec2& out, std::string& error) {
+    const std::string command = words.empty() ? std::string("point") : words[0];
+    if (at >= words.size()) return error = command + ": expected a point: screen X Y, world X Y or object PATH", false;
     const std::string& kind = words[at];
     if (kind == "screen" || kind == "world") {
-        float x = 0, y = 0;
-        if (at + 2 >= words.size() + 0 || !ParseFloat(words[at + 1], x) || !ParseFloat(words[at + 2], y))
-            return error = "expected " + kind + " X Y", false;
+        double x = 0, y = 0;
+        if (at + 2 >= words.size() || !ParseDecimal(words[at + 1], x) || !ParseDecimal(words[at + 2], y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+            return error = command + ": expected " + kind + " X Y (numbers from -1000000 to 1000000)", false;
         at += 3;
-        out = kind == "screen" ? Vec2{x, y} : world_.MainCamera().WorldToScreen({x, y, 0});
+        const Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+        out = kind == "screen" ? p : world_.MainCamera().WorldToScreen({p.x, p.y, 0});
         return true;
     }
     if (kind == "object" || kind == "ui") {
-        if (at + 1 >= words.size()) return error = "expected " + kind + " PATH", false;
+        if (at + 1 >= words.size()) return error = command + ": expected " + kind + " PATH", false;
         const std::string& path = words[at + 1];
         at += 2;
         if (uiPoint && uiPoint(world_, path, out)) return true;
         ObjectHandle o = world_.Find(path);
-        if (!o) return error = "no object '" + path + "'", false;
+        if (!o) return error = command + ": no object '" + path + "'", false;
         out = world_.MainCamera().WorldToScreen(o->Position());
         return true;
     }
-    return error = "expected a point (screen X Y, world X Y or object PATH), found '" + kind + "'", false;
+    return error = command + ": expected a point (screen X Y, world X Y or object PATH), found '" + kind + "'", false;
 }
 
 bool ScriptDriver::Run(const std::vector<ScriptLine>& lines, const std::string& fileName, std::string& failure) {
@@ -507,6 +994,7 @@ bool ScriptDriver::Run(const std::vector<ScriptLine>& lines, const std::string& 
         if (it == commands_.end()) {
             error = "unknown command '" + line.words[0] + "'";
         } else if (it->second(*this, line, error)) {
+            if (line.words[0] != "start-settings") pastStartSettings_ = true;
             continue;
         }
         failure = fileName + ":" + std::to_string(line.number) + ": " + error;
@@ -516,12 +1004,8 @@ bool ScriptDriver::Run(const std::vector<ScriptLine>& lines, const std::string& 
 }
 
 bool ScriptDriver::RunFile(const std::string& path, std::string& failure) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return failure = path + ": cannot read the script", false;
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<ScriptLine> lines;
-    if (!ParseScript(text.str(), path, lines, failure)) return false;
+    if (!LoadScript(path, lines, failure)) return false;
     return Run(lines, path, failure);
 }
 

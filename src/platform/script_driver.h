@@ -3,17 +3,24 @@
 //
 // Each line is one command: time ("frames 10", "seconds 2.5", "wait-until ... timeout 5"),
 // input ("press", "hold", "drag", "release", "click", "back"), the world ("network off",
-// "timescale 0", "seed 7") and expectations ("expect scene Selection", "expect log ...").
-// A failed expectation stops the script with the file, the line, what was expected and what
-// was found.
+// "timescale 0", "call", "set", "ads"), and expectations ("expect scene Selection"). A line is
+// read strictly: a wrong word count, a number out of its range, an unknown path, type, field or
+// operation fails at that line, naming it. A failed expectation stops the script with the file,
+// the line, what was expected and what was found.
+//
+// Limits, so that a script always ends: one command steps at most kMaxStepSeconds of frames
+// (kMaxStepFrames), a script file holds at most kMaxScriptBytes, and integers are 32-bit.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/math.h"
 
@@ -26,8 +33,24 @@ struct ScriptLine {
     std::vector<std::string> words;  // split on blanks; "quoted text" is one word
 };
 
+// The longest span one command may step: an hour of frames at the fixed 1/60 s step.
+inline constexpr double kMaxStepSeconds = 3600;
+inline constexpr long kMaxStepFrames = 216000;
+// The largest script file read (far above any written or recorded one).
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 20;
+
 // Splits a script into lines of words. False with "file:line: message" on a syntax error.
 bool ParseScript(std::string_view text, const std::string& fileName, std::vector<ScriptLine>& out, std::string& error);
+// Reads and splits a script file: a readable regular file of at most kMaxScriptBytes.
+bool LoadScript(const std::string& path, std::vector<ScriptLine>& out, std::string& error);
+// The settings that the `start-settings` lines at the top of a script give the run's settings
+// file before its first frame. `present` tells whether there were any such lines (a bare
+// `start-settings` gives an empty file). False with "file:line: message" on a malformed line.
+bool ReadStartSettings(const std::vector<ScriptLine>& lines, const std::string& fileName, std::map<std::string, int>& out,
+                       bool& present, std::string& error);
+
+// Frames of the fixed step in S seconds: round(S * 60).
+long FramesIn(double seconds);
 
 class ScriptDriver {
 public:
@@ -60,14 +83,27 @@ public:
     std::function<bool(const std::string& path)> screenshot;
     // How the screen position of a UI element is found; set by the UI module.
     std::function<bool(World&, const std::string& path, Vec2& screen)> uiPoint;
+    // Set by a front end that wrote the script's start-settings into the settings file before
+    // the world was built; otherwise `start-settings` puts them into the world's store itself.
+    bool startSettingsApplied = false;
     const LogCapture& Log() const { return log_; }
+    // Times `clipPath` was started on `source` since this driver was made.
+    int PlaysSinceStart(const ComponentHandle& source, int now, const std::string& clipPath) const;
 
 private:
     bool Evaluate(const std::vector<std::string>& words, std::string& found, std::string& error);
+    void AddTimeAndInput();
+    void AddWorldCommands();
+    void AddConditions();
+    void AddAdConditions();
     World& world_;
     LogCapture log_;
     std::map<std::string, Command> commands_;
     std::map<std::string, Condition> conditions_;
+    // Each audio source's play counts when the script began.
+    std::vector<std::pair<ComponentHandle, std::map<std::string, int, std::less<>>>> playsAtStart_;
+    bool pastStartSettings_ = false;
+    bool startSettingsCleared_ = false;
 };
 
 }  // namespace engine

@@ -226,6 +226,7 @@ bool FieldCodec<ClickBinding>::Read(const DataValue& v, FieldContext& context, C
     for (const auto& [key, member] : v.AsRecord()) {
         const FieldInfo* field = info->FindField(key);
         if (!field) return error = "ClickBinding has no field '" + key + "' (target, operation, argument)", false;
+        if (!field->assign) return error = ReadOnlyMessage("ClickBinding", key), false;
         if (!field->assign(&binding, member, context, error)) {
             error = key + ": " + error;
             return false;

@@ -101,7 +101,10 @@ public:
     TimeState& Time() { return time_; }
     const TimeState& Time() const { return time_; }
     float TimeScale() const { return time_.timeScale; }
-    void SetTimeScale(float scale) { time_.timeScale = (scale >= 0) ? scale : 0; }
+    // The game time scale runs from 0 (paused) to kMaxTimeScale; values outside are clamped (NaN
+    // is 0). The bound keeps a frame's game time, and so the work it can cause, finite.
+    static constexpr float kMaxTimeScale = 100;
+    void SetTimeScale(float scale) { time_.timeScale = scale >= 0 ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0; }
 
     // --- Services ------------------------------------------------------------------------
     Input& GetInput() { return input_; }

@@ -215,6 +215,7 @@ void RegisterSounds() {
         .Field("Home", &Sounds::Home)
         .Field("Panel", &Sounds::Panel)
         .Field("SettingsBtn", &Sounds::SettingsBtn)
+        .ReadOnly("IsInitilized", &Sounds::IsInitilized)
         .Operation("OnOff", &Sounds::OnOff)
         .Operation("PopUpOn", &Sounds::PopUpOn)
         .Operation("PopUpOFF", &Sounds::PopUpOFF)

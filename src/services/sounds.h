@@ -48,6 +48,7 @@ public:
     void PlayGreetingCheer();
 
 private:
+    friend void RegisterSounds();
     engine::Ref<engine::AudioSource> Channel(int index) const;
     void OpenPanel();
     bool IsInitilized = false;

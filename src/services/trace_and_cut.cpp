@@ -110,7 +110,10 @@ void RegisterTraceAndCutStation() {
         .Field("CuttingItems", &TraceAndCutStation::CuttingItems)
         .Field("ItemToHid", &TraceAndCutStation::ItemToHid)
         .Field("PencilTip", &TraceAndCutStation::PencilTip)
-        .Field("OuterSheet", &TraceAndCutStation::OuterSheet);
+        .Field("OuterSheet", &TraceAndCutStation::OuterSheet)
+        .ReadOnly("maskindex", &TraceAndCutStation::MaskIndex)
+        .ReadOnly("MaskActive", &TraceAndCutStation::TracingActive)
+        .ReadOnly("Cutting", &TraceAndCutStation::CuttingActive);
 }
 
 }  // namespace game

@@ -73,6 +73,8 @@ void RegisterJoggerManager() {
         .Field("AnimatorObject", &JoggerManager::AnimatorObject)
         .OrderFields({"Items", "PencilMasks1", "PencilMasks2", "CuttingItems", "Traces", "ItemToHid", "PencilTip", "AnimatorObject", "OuterSheet",
                       "Indicator", "Nextbtn", "Level"})
+        .ReadOnly("Mask", &JoggerManager::StepCount)
+        .ReadOnly("Masks", &JoggerManager::CurrentMasks)
         .Operation("AnimationComplete", &JoggerManager::AnimationComplete);
 }
 

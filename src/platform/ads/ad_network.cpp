@@ -95,6 +95,15 @@ struct ClientCore {
     AdId nextId = 1;
     AdScreen screen;
     bool pauseWhileFullScreen = false;
+    AdTraffic traffic;
+
+    void RecordLoad(const AdBase& ad, const AdRequest& request) {
+        if (traffic.requests.size() >= AdTraffic::kMaxRequests) {
+            traffic.requests.erase(traffic.requests.begin(), traffic.requests.begin() + AdTraffic::kMaxRequests / 2);
+            traffic.dropped += AdTraffic::kMaxRequests / 2;
+        }
+        traffic.requests.push_back({ad.Kind(), ad.UnitId(), request});
+    }
 
     // Kept before the handlers run, so that they already see the new screen.
     void TrackScreen(const AdBase& ad, const AdEvent& event) {
@@ -144,6 +153,7 @@ AdTransport* AdBase::LiveTransport() const {
 void AdBase::Load(const AdRequest& request) {
     if (AdTransport* t = LiveTransport()) {
         loaded_ = false;
+        if (auto core = core_.lock()) core->RecordLoad(*this, request);
         t->Load(id_, request);
     }
 }
@@ -250,12 +260,18 @@ AdNetwork::~AdNetwork() {
 
 void AdNetwork::Initialize(std::function<void()> onComplete) {
     core_->initWaiting.push_back(std::move(onComplete));
+    ++core_->traffic.initializeCalls;
+    core_->traffic.consentAtInitialize = core_->traffic.consent;
     core_->transport->Initialize();
 }
 
-void AdNetwork::SetMediationConsent(bool consent) { core_->transport->SetMediationConsent(consent); }
+void AdNetwork::SetMediationConsent(bool consent) {
+    core_->traffic.consent = consent;
+    core_->transport->SetMediationConsent(consent);
+}
 
 void AdNetwork::SetPauseWhileFullScreen(bool pause) {
+    core_->traffic.pauseWhileFullScreen = pause;
     core_->pauseWhileFullScreen = pause;
     core_->transport->SetPauseWhileFullScreen(pause);
 }
@@ -287,6 +303,8 @@ std::shared_ptr<RewardedAd> AdNetwork::CreateRewardedAd(const std::string& unitI
 size_t AdNetwork::LiveAds() const { return core_->ads.size(); }
 
 AdTransport& AdNetwork::Transport() { return *core_->transport; }
+
+const AdTraffic& AdNetwork::Traffic() const { return core_->traffic; }
 
 AdScreen AdNetwork::Screen() const { return core_->screen; }
 

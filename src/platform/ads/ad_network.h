@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,25 @@ private:
     AdEventSlot* SlotFor(AdEventKind kind) override;
 };
 
+// What the game has asked of the network since the client was made, as the client saw it, for
+// scripts and tests: every load with its unit and request, and the flags set around start-up.
+// Only the newest kMaxRequests loads are kept (a network that fails at once is retried for as
+// long as the game runs); `dropped` counts the older ones.
+struct AdTrafficRequest {
+    AdKind kind = AdKind::Banner;
+    std::string unitId;
+    AdRequest request;
+};
+struct AdTraffic {
+    static constexpr size_t kMaxRequests = 4096;
+    std::vector<AdTrafficRequest> requests;  // oldest first
+    size_t dropped = 0;
+    int initializeCalls = 0;
+    std::optional<bool> consent;              // the mediation consent last set
+    std::optional<bool> consentAtInitialize;  // the consent in force at the latest Initialize
+    std::optional<bool> pauseWhileFullScreen; // the pause option last set
+};
+
 // What the player sees of the ads right now, as the main thread knows it: the full-screen ad
 // between its dispatched Opening and its Closed (or FailedToShow, or its destruction).
 struct AdScreen {
@@ -177,6 +197,7 @@ public:
     bool PauseWhileFullScreen() const;
     void CloseFullScreen();
     AdTransport& Transport();
+    const AdTraffic& Traffic() const;
 
 private:
     std::shared_ptr<detail::ClientCore> core_;

@@ -13,7 +13,8 @@ namespace {
 
 constexpr EnumName<bool> kFillWords[] = {{"1", true}, {"0", false}};
 constexpr EnumName<bool> kShowWords[] = {{"ok", false}, {"fail", true}};
-constexpr EnumName<RewardOutcome> kRewardWords[] = {{"watch", RewardOutcome::Watch}, {"close", RewardOutcome::CloseEarly}};
+constexpr EnumName<RewardOutcome> kRewardWords[] = {
+    {"watch", RewardOutcome::Watch}, {"close", RewardOutcome::CloseEarly}, {"twice", RewardOutcome::Twice}};
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -68,12 +69,18 @@ bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& er
         } else if (key == "message") {
             if (value.empty()) return bad("a failure text");
             parsed.failureMessage = std::string(value);
+        } else if (key == "code") {
+            const std::string digits(value);
+            if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+                return bad("a whole number from 0 to 99");
+            parsed.fill = false;
+            parsed.failureMessage = "Error code " + std::to_string(std::atoi(digits.c_str()));
         } else if (key == "show") {
             if (!named(kShowWords, "a show outcome", parsed.showFails)) return false;
         } else if (key == "reward") {
             if (!named(kRewardWords, "a reward outcome", parsed.reward)) return false;
         } else {
-            error = "unknown ad behaviour key '" + std::string(key) + "' (fill, latency, message, show, reward, watch, init)";
+            error = "unknown ad behaviour key '" + std::string(key) + "' (fill, latency, message, code, show, reward, watch, init)";
             return false;
         }
     }
@@ -184,16 +191,17 @@ void StandInAdNetwork::Load(AdId ad, const AdRequest&) {
         auto it = ads_.find(ad);
         if (it == ads_.end()) return;
         it->second.loaded = false;
+        const Behaviour& behaviour = ForUnitLocked(it->second.unitId);
         AdEvent result{AdEventKind::Loaded, ad, {}, {}, 0};
         if (!reachable) {
             result.kind = AdEventKind::FailedToLoad;
             result.message = kNetworkErrorMessage;
-        } else if (!behaviour_.fill) {
+        } else if (!behaviour.fill) {
             result.kind = AdEventKind::FailedToLoad;
-            result.message = behaviour_.failureMessage;
+            result.message = behaviour.failureMessage;
         }
         RemoveJobs(ad, JobKind::Load);
-        Schedule(JobKind::Load, behaviour_.latencySeconds, std::move(result));
+        Schedule(JobKind::Load, behaviour.latencySeconds, std::move(result));
     }
     wake_.notify_all();
 }
@@ -204,6 +212,7 @@ void StandInAdNetwork::Show(AdId ad) {
         auto it = ads_.find(ad);
         if (it == ads_.end()) return;
         AdRecord& record = it->second;
+        const Behaviour& behaviour = ForUnitLocked(record.unitId);
         if (record.kind == AdKind::Banner) {
             record.visible = true;
             return;
@@ -215,25 +224,42 @@ void StandInAdNetwork::Show(AdId ad) {
             failShow("Another ad is already showing");
         } else if (!record.loaded) {
             failShow("The ad has not loaded");
-        } else if (behaviour_.showFails) {
+        } else if (behaviour.showFails) {
             record.loaded = false;
-            failShow(behaviour_.showFailureMessage);
+            failShow(behaviour.showFailureMessage);
         } else {
             record.loaded = false;
             showing_ = ad;
             Schedule(JobKind::Show, 0, {AdEventKind::Opening, ad, {}, {}, 0});
-            double closeAt = behaviour_.watchSeconds;
+            double closeAt = behaviour.watchSeconds;
             if (record.kind == AdKind::Rewarded) {
-                if (behaviour_.reward == RewardOutcome::Watch) {
-                    Schedule(JobKind::Show, behaviour_.watchSeconds, {AdEventKind::Rewarded, ad, {}, "coins", 1});
+                if (behaviour.reward == RewardOutcome::CloseEarly) {
+                    closeAt = behaviour.watchSeconds / 2;
                 } else {
-                    closeAt = behaviour_.watchSeconds / 2;
+                    Schedule(JobKind::Show, behaviour.watchSeconds, {AdEventKind::Rewarded, ad, {}, "coins", 1});
+                    if (behaviour.reward == RewardOutcome::Twice) {
+                        Schedule(JobKind::Show, behaviour.watchSeconds, {AdEventKind::Rewarded, ad, {}, "coins", 1});
+                    }
                 }
             }
             Schedule(JobKind::Show, closeAt, {AdEventKind::Closed, ad, {}, {}, 0});
         }
     }
     wake_.notify_all();
+}
+
+bool StandInAdNetwork::RaiseBannerEvent(AdEventKind kind) {
+    bool any = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, record] : ads_) {
+            if (record.kind != AdKind::Banner) continue;
+            Schedule(JobKind::Show, 0, {kind, id, {}, {}, 0});
+            any = true;
+        }
+    }
+    wake_.notify_all();
+    return any;
 }
 
 void StandInAdNetwork::Hide(AdId ad) {
@@ -260,14 +286,30 @@ void StandInAdNetwork::CloseByPlayer(AdId ad) {
     wake_.notify_all();
 }
 
-double StandInAdNetwork::SecondsToReward(AdId) const {
+double StandInAdNetwork::SecondsToReward(AdId ad) const {
     std::lock_guard lock(mutex_);
-    return behaviour_.watchSeconds;
+    auto it = ads_.find(ad);
+    return it == ads_.end() ? behaviour_.watchSeconds : ForUnitLocked(it->second.unitId).watchSeconds;
 }
 
 void StandInAdNetwork::SetBehaviour(const Behaviour& behaviour) {
     std::lock_guard lock(mutex_);
     behaviour_ = behaviour;
+}
+
+void StandInAdNetwork::SetUnitBehaviour(const std::string& unitId, const Behaviour& behaviour) {
+    std::lock_guard lock(mutex_);
+    units_[unitId] = behaviour;
+}
+
+Behaviour StandInAdNetwork::UnitBehaviour(std::string_view unitId) const {
+    std::lock_guard lock(mutex_);
+    return ForUnitLocked(unitId);
+}
+
+const Behaviour& StandInAdNetwork::ForUnitLocked(std::string_view unitId) const {
+    auto it = units_.find(unitId);
+    return it == units_.end() ? behaviour_ : it->second;
 }
 
 Behaviour StandInAdNetwork::CurrentBehaviour() const {

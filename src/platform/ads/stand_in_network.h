@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ namespace engine::ads {
 
 inline constexpr const char* kNetworkErrorMessage = "Network error: the ad server cannot be reached";
 
-enum class RewardOutcome : uint8_t { Watch, CloseEarly };
+// Twice: the reward event comes a second time before the close (a network that repeats it).
+enum class RewardOutcome : uint8_t { Watch, CloseEarly, Twice };
 
 struct Behaviour {
     bool fill = true;                     // false: every load fails with failureMessage
@@ -43,8 +45,9 @@ struct Behaviour {
 };
 
 // Reads a compact form such as "fill=0,latency=0.2,reward=close" over `behaviour`: keys fill
-// (0/1), latency, watch and init (seconds, 0 to 600), message (failure text), show (ok/fail),
-// reward (watch/close). Spaces around items are ignored; an empty text changes nothing. On an
+// (0/1), latency, watch and init (seconds, 0 to 600), message (failure text), code (a whole
+// number from 0 to 99: fill=0 with the failure text "Error code N"), show (ok/fail), reward
+// (watch/close/twice). Spaces around items are ignored; an empty text changes nothing. On an
 // error, returns false with a message naming the item, and leaves `behaviour` unchanged.
 bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& error);
 
@@ -75,6 +78,14 @@ public:
 
     // Applies to requests made from now on.
     void SetBehaviour(const Behaviour& behaviour);
+    // Loads and shows of ads of `unitId` made from now on follow `behaviour` instead of the
+    // network's (its initSeconds aside).
+    void SetUnitBehaviour(const std::string& unitId, const Behaviour& behaviour);
+    // The behaviour that ads of `unitId` follow.
+    Behaviour UnitBehaviour(std::string_view unitId) const;
+    // Raises `kind` (Opening, Closed or LeftApplication) for every live banner, as a player who
+    // taps the banner would make a network do. False when there is no banner.
+    bool RaiseBannerEvent(AdEventKind kind);
     // Simulated time, for headless runs that step frames faster than the wall clock: the delays
     // are then measured on a clock that only SyncTo moves. SyncTo(t) lets the worker raise every
     // event due by t (still on its own thread) and returns once it has, so a run repeats exactly.
@@ -122,7 +133,9 @@ private:
     bool AnyDueLocked() const;
     std::vector<Job> jobs_;
     std::unordered_map<AdId, AdRecord> ads_;
+    const Behaviour& ForUnitLocked(std::string_view unitId) const;
     Behaviour behaviour_;
+    std::map<std::string, Behaviour, std::less<>> units_;
     Reachability reachable_;
     AdEventSink sink_;
     bool consent_ = false;

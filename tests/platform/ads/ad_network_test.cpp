@@ -114,4 +114,37 @@ TEST_F(AdClient, ATransportCannotBeSwappedOnceTheNetworkIsInUse) {
     EXPECT_EQ(log.CountPrefix("ADS: "), 1);
 }
 
+TEST_F(AdClient, TrafficKeepsEveryLoadWithItsRequestAndTheConsentInForceAtInitialisation) {
+    EXPECT_FALSE(client.Traffic().consentAtInitialize.has_value());
+    client.SetMediationConsent(true);
+    client.Initialize([] {});
+    client.SetMediationConsent(false);  // after the start: not what the start used
+    client.SetPauseWhileFullScreen(true);
+    auto banner = client.CreateBanner("unit-b", AdSize::SmartBanner, AdPosition::Top);
+    banner->Load(AdRequest{}.AddKeyword("game").AddExtra("npa", "1"));
+    auto rewarded = client.CreateRewardedAd("unit-r");
+    rewarded->Load(AdRequest{}.AddKeyword("game"));
+    const AdTraffic& t = client.Traffic();
+    EXPECT_EQ(t.initializeCalls, 1);
+    EXPECT_EQ(t.consentAtInitialize, true);
+    EXPECT_EQ(t.consent, false);
+    EXPECT_EQ(t.pauseWhileFullScreen, true);
+    ASSERT_EQ(t.requests.size(), 2u);
+    EXPECT_EQ(t.requests[0].kind, AdKind::Banner);
+    EXPECT_EQ(t.requests[0].unitId, "unit-b");
+    ASSERT_NE(t.requests[0].request.Extra("npa"), nullptr);
+    EXPECT_EQ(*t.requests[0].request.Extra("npa"), "1");
+    EXPECT_EQ(t.requests[1].kind, AdKind::Rewarded);
+    EXPECT_EQ(t.requests[1].request.Extra("npa"), nullptr);
+}
+
+TEST_F(AdClient, TrafficStaysBoundedWhenLoadsRepeatForever) {
+    auto banner = client.CreateBanner("unit-b", AdSize::SmartBanner, AdPosition::Top);
+    const size_t loads = AdTraffic::kMaxRequests * 3 + 7;
+    for (size_t i = 0; i < loads; ++i) banner->Load(AdRequest{});
+    const AdTraffic& t = client.Traffic();
+    EXPECT_LE(t.requests.size(), AdTraffic::kMaxRequests);
+    EXPECT_EQ(t.requests.size() + t.dropped, loads) << "every load is either kept or counted";
+}
+
 }  // namespace

@@ -26,6 +26,10 @@ TEST(StandInBehaviour, ParsesTheCompactFormOverTheGivenValues) {
     EXPECT_DOUBLE_EQ(b.initSeconds, 0);
     ASSERT_TRUE(ParseBehaviour("", b, error));
     EXPECT_FALSE(b.fill) << "an empty text changes nothing";
+    ASSERT_TRUE(ParseBehaviour("fill=1,code=3,reward=twice", b, error)) << error;
+    EXPECT_FALSE(b.fill) << "a failure code means no fill";
+    EXPECT_EQ(b.failureMessage, "Error code 3");
+    EXPECT_EQ(b.reward, RewardOutcome::Twice);
 }
 
 TEST(StandInBehaviour, RefusesBadItemsAndLeavesTheBehaviourUnchanged) {
@@ -35,9 +39,10 @@ TEST(StandInBehaviour, RefusesBadItemsAndLeavesTheBehaviourUnchanged) {
     } cases[] = {
         {"fill=0,latency=-1", "latency=-1"}, {"latency=abc", "latency=abc"}, {"latency=1e9", "latency=1e9"},
         {"latency=nan", "latency=nan"},      {"fill=yes", "fill=yes"},
-        {"reward=maybe", "'reward=maybe': expected a reward outcome (\"watch\", \"close\"), found \"maybe\""},
+        {"reward=maybe", "'reward=maybe': expected a reward outcome (\"watch\", \"close\", \"twice\"), found \"maybe\""},
         {"show=sometimes", "expected a show outcome (\"ok\", \"fail\"), found \"sometimes\""},          {"speed=2", "speed"},           {"fill", "fill"},
-        {"message=", "message"},
+        {"message=", "message"},             {"code=x", "code=x"},           {"code=100", "code=100"},
+        {"code=-1", "code=-1"},
     };
     for (const auto& c : cases) {
         Behaviour b;
@@ -139,6 +144,7 @@ TEST_F(StandIn, ARewardedShowEndsAsTheBehaviourSays) {
     } cases[] = {
         {RewardOutcome::Watch, false, {"Opening", "Rewarded", "Closed"}},
         {RewardOutcome::CloseEarly, false, {"Opening", "Closed"}},
+        {RewardOutcome::Twice, false, {"Opening", "Rewarded", "Rewarded", "Closed"}},
         {RewardOutcome::Watch, true, {"FailedToShow"}},
     };
     for (const auto& c : cases) {
@@ -160,6 +166,43 @@ TEST_F(StandIn, ARewardedShowEndsAsTheBehaviourSays) {
         EXPECT_EQ(seen, c.events);
         EXPECT_EQ(net->Showing(), 0u);
     }
+}
+
+TEST_F(StandIn, AUnitWithABehaviourOfItsOwnFollowsItAndTheOthersTheNetworks) {
+    Use(Quick());
+    Behaviour failing = Quick();
+    std::string error;
+    ASSERT_TRUE(ParseBehaviour("code=3", failing, error)) << error;
+    net->SetUnitBehaviour("unit-b", failing);
+    EXPECT_FALSE(net->UnitBehaviour("unit-b").fill);
+    EXPECT_TRUE(net->UnitBehaviour("unit-a").fill);
+    auto a = client->CreateInterstitial("unit-a");
+    auto b = client->CreateInterstitial("unit-b");
+    std::string failureA, failureB;
+    a->OnAdFailedToLoad.Add([&](const AdEventArgs& e) { failureA = e.message; });
+    b->OnAdFailedToLoad.Add([&](const AdEventArgs& e) { failureB = e.message; });
+    a->Load(AdRequest{});
+    b->Load(AdRequest{});
+    ASSERT_TRUE(StepUntil(w, [&] { return a->IsLoaded() && !failureB.empty(); }));
+    EXPECT_EQ(failureA, "");
+    EXPECT_EQ(failureB, "Error code 3");
+}
+
+TEST_F(StandIn, BannerEventsAreRaisedOnDemandForEveryLiveBanner) {
+    Use(Quick());
+    EXPECT_FALSE(net->RaiseBannerEvent(AdEventKind::Opening)) << "no banner yet";
+    auto banner = client->CreateBanner(kTestBannerUnit, AdSize::SmartBanner, AdPosition::Top);
+    std::vector<std::string> seen;
+    banner->OnAdOpening.Add([&](const AdEventArgs&) { seen.push_back("Opening"); });
+    banner->OnAdClosed.Add([&](const AdEventArgs&) { seen.push_back("Closed"); });
+    banner->OnAdLeftApplication.Add([&](const AdEventArgs&) { seen.push_back("LeftApplication"); });
+    EXPECT_TRUE(net->RaiseBannerEvent(AdEventKind::Opening));
+    ASSERT_TRUE(StepUntil(w, [&] { return seen.size() == 1; }));
+    EXPECT_TRUE(net->RaiseBannerEvent(AdEventKind::LeftApplication));
+    ASSERT_TRUE(StepUntil(w, [&] { return seen.size() == 2; }));
+    EXPECT_TRUE(net->RaiseBannerEvent(AdEventKind::Closed));
+    ASSERT_TRUE(StepUntil(w, [&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Opening", "LeftApplication", "Closed"}));
 }
 
 TEST_F(StandIn, ShowingAnAdThatHasNotLoadedFails) {
