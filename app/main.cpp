@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -267,6 +268,55 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
     return 0;
 }
 
+// A script's start-settings become the whole contents of the run's settings file before the
+// world opens it. Only a file named with --settings is written: a script never changes the
+// player's own settings.
+bool WriteStartSettings(const std::vector<engine::ScriptLine>& lines, const Options& o) {
+    std::map<std::string, int> values;
+    bool present = false;
+    std::string error;
+    if (!engine::ReadStartSettings(lines, o.script, values, present, error)) {
+        std::fprintf(stderr, "atelier: script failed: %s\n", error.c_str());
+        return false;
+    }
+    if (!present) return true;
+    if (o.settingsFile.empty()) {
+        std::fprintf(stderr, "atelier: script failed: %s: start-settings needs --settings FILE (a script never writes the player's settings)\n",
+                     o.script.c_str());
+        return false;
+    }
+    engine::SettingsStore store = engine::SettingsStore::Open(o.settingsFile);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : store.Values()) keys.push_back(key);
+    for (const std::string& key : keys) store.DeleteKey(key);
+    for (const auto& [key, value] : values) store.SetInt(key, value);
+    if (store.Save()) return true;
+    std::fprintf(stderr, "atelier: script failed: %s: cannot write the start settings to %s\n", o.script.c_str(), o.settingsFile.c_str());
+    return false;
+}
+
+int RunScript(const Options& o) {
+    std::vector<engine::ScriptLine> lines;
+    std::string failure;
+    if (!engine::LoadScript(o.script, lines, failure)) {
+        std::fprintf(stderr, "atelier: script failed: %s\n", failure.c_str());
+        return 1;
+    }
+    if (!WriteStartSettings(lines, o)) return 1;
+    engine::World world;
+    if (!StartWorld(world, o)) return 1;
+    engine::ScriptDriver driver(world);
+    driver.startSettingsApplied = true;
+    std::unique_ptr<engine::PictureMaker> pictures;
+    if (engine::PicturesAvailable()) driver.screenshot = PictureTaker(world, pictures, o);
+    if (!driver.Run(lines, o.script, failure)) {
+        std::fprintf(stderr, "atelier: script failed: %s\n", failure.c_str());
+        return 1;
+    }
+    engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
+    return 0;
+}
+
 engine::FrontEndOptions FrontEndOptionsOf(const Options& o) {
     engine::FrontEndOptions f;
     f.width = o.width;
@@ -319,20 +369,9 @@ int main(int argc, char** argv) {
         return Autoplay(o, "all", dir);
     }
 
+    if (!o.script.empty()) return RunScript(o);
     engine::World world;
     if (!StartWorld(world, o)) return 1;
-    if (!o.script.empty()) {
-        engine::ScriptDriver driver(world);
-        std::unique_ptr<engine::PictureMaker> pictures;
-        if (engine::PicturesAvailable()) driver.screenshot = PictureTaker(world, pictures, o);
-        std::string failure;
-        if (!driver.RunFile(o.script, failure)) {
-            std::fprintf(stderr, "atelier: script failed: %s\n", failure.c_str());
-            return 1;
-        }
-        engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
-        return 0;
-    }
     engine::FrontEndOptions frontEndOptions = FrontEndOptionsOf(o);
     // In the window the inspector is a key away whenever the build has it; headless runs carry
     // the tools only when asked.

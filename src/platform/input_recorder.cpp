@@ -1,8 +1,10 @@
 #include "platform/input_recorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/script_driver.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -16,9 +18,13 @@ bool InputRecorder::Open(const std::string& path, World& world, unsigned long lo
         Log::Error("RECORD: cannot write '" + path + "'");
         return false;
     }
-    out_ << "# Recorded play. Replay with: atelier --script " << path << " --scene " << world.CurrentSceneName() << "\n";
+    // The settings the run started with go first: a replay's settings file gets them before its
+    // first frame, so the start scene sees what this run's saw.
+    out_ << "start-settings";
+    for (const auto& [key, value] : world.Settings().Values()) out_ << " " << key << " " << value;
+    out_ << "\n# Recorded play. Replay with: atelier --script " << path << " --scene " << world.CurrentSceneName()
+         << " --settings FILE\n";
     out_ << "seed " << seed << "\n";
-    for (const auto& [key, value] : world.Settings().Values()) out_ << "setting " << key << " " << value << "\n";
     out_ << "expect scene " << world.CurrentSceneName() << "\n";
     Log::Info("RECORD: recording the input to " + path);
     return true;
@@ -30,9 +36,11 @@ void InputRecorder::Advance(uint64_t frame) {
         pendingMove_ = false;
         Event(at, "move screen " + Point(move_));
     }
-    if (frame > written_) {
-        out_ << "frames " << (frame - written_) << "\n";
-        written_ = frame;
+    // A long pause is written in steps a script may take (kMaxStepFrames each).
+    while (frame > written_) {
+        const uint64_t step = std::min<uint64_t>(frame - written_, static_cast<uint64_t>(kMaxStepFrames));
+        out_ << "frames " << step << "\n";
+        written_ += step;
     }
 }
 

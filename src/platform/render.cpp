@@ -190,6 +190,10 @@ bool FieldCodec<MaskInteraction>::Read(const DataValue& v, FieldContext&, MaskIn
     return detail::ReadEnum(v, kMaskInteractions, "a mask interaction", out, error, LetterCase::Any);
 }
 
+std::string FieldCodec<DrawMode>::Print(DrawMode v) { return EnumNameOf(kDrawModes, v); }
+
+std::string FieldCodec<MaskInteraction>::Print(MaskInteraction v) { return EnumNameOf(kMaskInteractions, v); }
+
 void RegisterRenderTypes() {
     auto& registry = TypeRegistry::Global();
     registry.Add<SpriteRenderer>("SpriteRenderer")

@@ -129,11 +129,13 @@ template <>
 struct FieldCodec<DrawMode> {
     static const char* Name() { return "draw mode"; }
     static bool Read(const DataValue& v, FieldContext& context, DrawMode& out, std::string& error);
+    static std::string Print(DrawMode v);
 };
 template <>
 struct FieldCodec<MaskInteraction> {
     static const char* Name() { return "mask interaction"; }
     static bool Read(const DataValue& v, FieldContext& context, MaskInteraction& out, std::string& error);
+    static std::string Print(MaskInteraction v);
 };
 
 }  // namespace engine

@@ -334,6 +334,10 @@ bool FieldCodec<TextAlignment>::Read(const DataValue& v, FieldContext&, TextAlig
     return detail::ReadEnum(v, kAlignments, "a text alignment", out, error);
 }
 
+std::string FieldCodec<FillMethod>::Print(FillMethod v) { return EnumNameOf(kFillMethods, v); }
+
+std::string FieldCodec<TextAlignment>::Print(TextAlignment v) { return EnumNameOf(kAlignments, v); }
+
 bool FieldCodec<UnitInterval>::Read(const DataValue& v, FieldContext& context, UnitInterval& out, std::string& error) {
     float f = 0;
     if (!FieldCodec<float>::Read(v, context, f, error)) return false;

@@ -218,16 +218,19 @@ template <>
 struct FieldCodec<FillMethod> {
     static const char* Name() { return "fill method"; }
     static bool Read(const DataValue& v, FieldContext& context, FillMethod& out, std::string& error);
+    static std::string Print(FillMethod v);
 };
 template <>
 struct FieldCodec<TextAlignment> {
     static const char* Name() { return "text alignment"; }
     static bool Read(const DataValue& v, FieldContext& context, TextAlignment& out, std::string& error);
+    static std::string Print(TextAlignment v);
 };
 template <>
 struct FieldCodec<UnitInterval> {
     static const char* Name() { return "number 0..1"; }
     static bool Read(const DataValue& v, FieldContext& context, UnitInterval& out, std::string& error);
+    static std::string Print(UnitInterval v) { return detail::PrintNumber(v.value); }
 };
 
 class Text : public Component, public ColorTarget {
