@@ -178,6 +178,7 @@ TweenState* TweenSystem::Lookup(SlotKey key) { return tweens_.Pointee(key); }
 TweenHandle TweenSystem::Add(TweenState&& state) {
     state.joinedInStep = inStep_;
     state.carry = carry_;
+    state.chain = inStep_ ? carryChain_ : 0;
     const ObjectHandle owner = state.owner;
     const SlotKey key = tweens_.Insert(std::make_unique<TweenState>(std::move(state)));
     active_.push_back(key);
@@ -213,6 +214,11 @@ void TweenSystem::Run(Phase /*phase*/) {
         double dt = frameStep;
         if (s->joinedInStep) {
             s->joinedInStep = false;
+            // A link beyond the bound starts on the next frame's time, as a fresh chain.
+            if (s->chain >= kMaxChainPerFrame) {
+                s->chain = 0;
+                continue;
+            }
             dt = s->carry;
         } else if (!(frameStep > 0)) {
             continue;  // time scale 0: hold
@@ -222,11 +228,15 @@ void TweenSystem::Run(Phase /*phase*/) {
         if (!outcome.finished || !listed()) continue;
         std::function<void()> callback = std::move(s->onComplete);
         const ObjectHandle owner = s->owner;
+        const uint32_t link = s->chain;
+        s->chain = 0;
         End(key);
         if (callback && owner) {
             carry_ = outcome.leftover;
+            carryChain_ = link + 1;
             callback();
             carry_ = 0;
+            carryChain_ = 0;
         }
     }
     inStep_ = false;

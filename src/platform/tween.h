@@ -24,6 +24,10 @@
 //   - Zero or negative duration: completes at its first step (all its turns at once), writing
 //     the end value and calling OnComplete once. It consumes no time: a chain it starts gets the
 //     whole leftover.
+//   - A chain (a tween started from a completion, which starts another from its own, ...) runs
+//     at most kMaxChainPerFrame links on one frame's leftover time; a later link waits for the
+//     next frame. So a chain that restarts itself, with a zero duration or under a large time
+//     scale, always lets the frame end.
 //   - Refused with a "TWEEN: ..." error line, creating nothing (an inert handle comes back):
 //     a non-finite target value or duration, a destroyed owner, a missing getter or setter.
 //     SetLoops(-1) on a tween of zero duration is refused (it would never end nor advance), as
@@ -80,6 +84,7 @@ struct TweenState {
     LoopMode loopMode = LoopMode::Restart;
     bool started = false;       // the start value has been read
     bool joinedInStep = false;  // created during the tweens step: its first step uses `carry`
+    uint32_t chain = 0;         // links before it in this frame's chain of completions
 };
 
 }  // namespace detail
@@ -129,6 +134,7 @@ inline TweenAwaiter operator co_await(TweenHandle tween) { return TweenAwaiter{t
 class TweenSystem final : public System {
 public:
     static constexpr uint32_t kPhases = PhaseBit(Phase::Tweens);
+    static constexpr uint32_t kMaxChainPerFrame = 64;
 
     explicit TweenSystem(World& world) : world_(world) {}
     void Run(Phase phase) override;
@@ -159,6 +165,7 @@ private:
     std::vector<SlotKey> active_;  // in creation order, which is the stepping order
     bool inStep_ = false;
     double carry_ = 0;  // while an OnComplete runs: the time its tween left over in this frame
+    uint32_t carryChain_ = 0;  // while an OnComplete runs: the link number a tween it starts gets
 };
 
 namespace Tweens {

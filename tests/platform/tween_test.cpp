@@ -233,6 +233,42 @@ TEST(Tween, SelfRestartingPulseDoesNotDrift) {
     EXPECT_EQ(Running(w), 1u);
 }
 
+TEST(Tween, AChainThatRestartsItselfRunsABoundedNumberOfLinksPerFrame) {
+    // A zero-duration link (or any link under a huge time scale) leaves the whole frame's time
+    // to the next one: without a bound such a chain would never let the frame end.
+    struct Case {
+        const char* name;
+        float duration;
+        float timeScale;
+    };
+    const Case cases[] = {{"zero duration", 0.0f, 1.0f}, {"largest time scale", 0.001f, engine::World::kMaxTimeScale}};
+    for (const Case& c : cases) {
+        TestWorld w;
+        w->SetTimeScale(c.timeScale);
+        ObjectHandle o = w->CreateObject("Pulse");
+        int completions = 0;
+        std::function<void()> again = [&] { Tweens::MoveX(o, static_cast<float>(completions % 2), c.duration).OnComplete([&] { ++completions, again(); }); };
+        again();
+        w.Frames(1);
+        EXPECT_EQ(completions, static_cast<int>(engine::TweenSystem::kMaxChainPerFrame)) << c.name;
+        w.Frames(1);
+        EXPECT_EQ(completions, 2 * static_cast<int>(engine::TweenSystem::kMaxChainPerFrame)) << c.name << ": the chain goes on next frame";
+        EXPECT_EQ(Running(w), 1u) << c.name;
+    }
+}
+
+TEST(Tween, TheTimeScaleIsClampedToItsRange) {
+    const struct {
+        float asked;
+        float kept;
+    } cases[] = {{-1, 0}, {0, 0}, {0.5f, 0.5f}, {1e9f, engine::World::kMaxTimeScale}, {std::nanf(""), 0}, {INFINITY, engine::World::kMaxTimeScale}};
+    for (const auto& c : cases) {
+        TestWorld w;
+        w->SetTimeScale(c.asked);
+        EXPECT_EQ(w->TimeScale(), c.kept) << c.asked;
+    }
+}
+
 TEST(Tween, StopAllLeavesValuesWhereTheyStand) {
     TestWorld w;
     ObjectHandle a = w->CreateObject("A");
