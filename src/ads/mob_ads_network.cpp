@@ -161,6 +161,7 @@ void MobAdsNetwork::LoadInterstitial(int id) {
     if (interstitial.ad) interstitial.ad->Destroy();
     interstitial = {};
     interstitial.ad = Sdk().CreateInterstitial(InterstitialIds[static_cast<size_t>(id)]);
+    ++interstitialLoads_;
     const auto self = Self<MobAdsNetwork>();
     engine::ads::InterstitialAd& i = *interstitial.ad;
     interstitial.handlers = {i.OnAdLoaded.Add(Bind(self, &MobAdsNetwork::HandleInterstitialLoaded)),
@@ -203,6 +204,7 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
     // The previous ad is dropped, which ends it in the network as well.
     rewardedAd = {};
     rewardedAd.ad = Sdk().CreateRewardedAd(RewardedVideoId);
+    ++rewardedLoads_;
     const auto self = Self<MobAdsNetwork>();
     engine::ads::RewardedAd& r = *rewardedAd.ad;
     rewardedAd.handlers = {r.OnAdLoaded.Add(Bind(self, &MobAdsNetwork::HandleRewardedAdLoaded)),
@@ -266,13 +268,41 @@ void MobAdsNetwork::HandleAdClosed(const AdEventArgs&) { engine::Log::Info("Hand
 
 void MobAdsNetwork::HandleAdLeftApplication(const AdEventArgs&) { engine::Log::Info("HandleAdLeftApplication event received"); }
 
-void MobAdsNetwork::HandleInterstitialLoaded(const AdEventArgs&) { engine::Log::Info("HandleInterstitialLoaded event received"); }
+void MobAdsNetwork::HandleInterstitialLoaded(const AdEventArgs&) {
+    interstitialBackoff_.Reset();
+    engine::Log::Info("HandleInterstitialLoaded event received");
+}
 
 void MobAdsNetwork::HandleInterstitialFailedToLoad(const AdEventArgs& args) {
     engine::Log::Info("HandleInterstitialFailedToLoad event received with message: " + args.message);
     DetachInterstitialEvents();
-    // The next unit at once; a network that keeps failing is paced by its own load latency.
-    LoadInterstitial();
+    RetryInterstitial();
+}
+
+// The next unit of the rotation: at once after one failure, later after more in a row.
+void MobAdsNetwork::RetryInterstitial() {
+    const double wait = interstitialBackoff_.NextWait();
+    if (wait <= 0) {
+        LoadInterstitial();
+    } else {
+        StartSequence(RetryLater(wait, false, interstitialLoads_));
+    }
+}
+
+void MobAdsNetwork::RetryRewarded() {
+    const double wait = rewardedBackoff_.NextWait();
+    if (wait <= 0) {
+        CreateAndLoadRewardedAd();
+    } else {
+        StartSequence(RetryLater(wait, true, rewardedLoads_));
+    }
+}
+
+engine::Sequence MobAdsNetwork::RetryLater(double seconds, bool rewarded, unsigned token) {
+    // Real time: a paused game (the settings panel) does not hold the ads back.
+    co_await engine::WaitReal(static_cast<float>(seconds));
+    if (rewarded && rewardedLoads_ == token) CreateAndLoadRewardedAd();
+    if (!rewarded && interstitialLoads_ == token) LoadInterstitial();
 }
 
 void MobAdsNetwork::HandleInterstitialOpened(const AdEventArgs&) { engine::Log::Info("HandleInterstitialOpened event received"); }
@@ -287,11 +317,14 @@ void MobAdsNetwork::HandleInterstitialLeftApplication(const AdEventArgs&) {
     engine::Log::Info("HandleInterstitialLeftApplication event received");
 }
 
-void MobAdsNetwork::HandleRewardedAdLoaded(const AdEventArgs&) { engine::Log::Info("RewardedAdLoaded event received"); }
+void MobAdsNetwork::HandleRewardedAdLoaded(const AdEventArgs&) {
+    rewardedBackoff_.Reset();
+    engine::Log::Info("RewardedAdLoaded event received");
+}
 
 void MobAdsNetwork::HandleRewardedAdFailedToLoad(const AdEventArgs& args) {
     RemoveRewardedEvents();
-    CreateAndLoadRewardedAd();
+    RetryRewarded();
     engine::Log::Info("RewardedAdFailedToLoad event received with message: " + args.message);
 }
 

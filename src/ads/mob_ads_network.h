@@ -3,7 +3,8 @@
 // Lives on a scene object kept for the whole run and is reached through `instance`. It starts
 // the network once (with the player's consent from the "ConsentSet" setting), then keeps a banner,
 // an interstitial taken in turn from `InterstitialIds`, and a rewarded ad loaded, replacing each
-// after use or failure, and writes one debug line per ad event. It gets its network from the
+// after use or failure (after failures in a row, with the waits of retry_backoff.h), and writes one
+// debug line per ad event. It gets its network from the
 // world's AdService, so tests install the scripted network there before creating it.
 //
 // Every handler runs on the main thread: the network's events arrive through the world's
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/retry_backoff.h"
 #include "platform/ads/ad_network.h"
 #include "platform/scene_object.h"
+#include "platform/sequence.h"
 
 namespace game {
 
@@ -101,12 +104,21 @@ private:
     void DetachInterstitialEvents();
     // Runs the outcome of the show in progress at most once (see the .cpp).
     void RunOutcome(bool success);
+    // Reloads after a failed load, at once or after the backoff's wait (see retry_backoff.h).
+    void RetryInterstitial();
+    void RetryRewarded();
+    engine::Sequence RetryLater(double seconds, bool rewarded, unsigned token);
 
     int interstitialCounter = -1;
     bool initialized = false;
     bool emptyRotationReported_ = false;
     std::function<void()> successAction;
     std::function<void()> failAction;
+    RetryBackoff interstitialBackoff_;
+    RetryBackoff rewardedBackoff_;
+    // Loads started so far, per kind: a waiting retry that sees a newer load does nothing.
+    unsigned interstitialLoads_ = 0;
+    unsigned rewardedLoads_ = 0;
 
     static Attached<engine::ads::BannerView, 5> bannerView;
     static Attached<engine::ads::InterstitialAd, 5> interstitial;

@@ -523,38 +523,66 @@ TEST_F(MobAds, EveryNetworkEventWritesItsLine) {
 
 // --- A network that fails every load ------------------------------------------------------------
 
-TEST_F(MobAds, ANetworkThatFailsEveryLoadIsPacedByItsLatencyAndHoldsNoMoreThanThreeAds) {
-    constexpr double kLatency = 0.5;
-    net->AnswerLoadsAfter(kLatency, false, "Network error");
+TEST_F(MobAds, ANetworkThatFailsAtOnceIsRetriedAtOnceThenAfterDoublingWaitsAndHoldsNoMoreThanThreeAds) {
+    net->AnswerLoadsAfter(0, false, "Network error");
     Ready();
     engine::ads::AdNetwork& client = w->GetSystem<engine::ads::AdService>().Network();
-    size_t mostAds = 0, mostPending = 0;
+    std::vector<double> interstitialLoads, rewardedLoads;
+    size_t mostAds = 0;
     int mostLoadsInAFrame = 0;
     const double start = w->Time().realtime;
-    // Long enough for a thousand failures: two kinds keep failing, one each per latency.
-    const double runFor = 1000 / 2 * kLatency + 1;
-    while (w->Time().realtime - start < runFor) {
+    while (w->Time().realtime - start < 600) {
         const size_t callsBefore = net->Calls().size();
         net->AdvanceTo(w->Time().realtime);
-        mostPending = std::max(mostPending, w->MainThread().Pending());
         w.Frames(1);
         const auto& calls = net->Calls();
-        const auto loadsThisFrame = std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end(),
-                                                  [](const ScriptedAdNetwork::Call& c) { return c.operation == "Load"; });
-        mostLoadsInAFrame = std::max(mostLoadsInAFrame, static_cast<int>(loadsThisFrame));
+        int loadsThisFrame = 0;
+        for (size_t i = callsBefore; i < calls.size(); ++i) {
+            if (calls[i].operation == "CreateInterstitial") interstitialLoads.push_back(w->Time().realtime - start);
+            if (calls[i].operation == "CreateRewarded") rewardedLoads.push_back(w->Time().realtime - start);
+            loadsThisFrame += calls[i].operation == "Load";
+        }
+        mostLoadsInAFrame = std::max(mostLoadsInAFrame, loadsThisFrame);
         mostAds = std::max({mostAds, client.LiveAds(), net->LiveAds()});
     }
-    const double elapsed = w->Time().realtime - start;
-    const int failures = log.CountPrefix("HandleInterstitialFailedToLoad") + log.CountPrefix("RewardedAdFailedToLoad");
-    const int loads = net->Count("Load");
-    EXPECT_GE(failures, 1000);
-    // The banner loads once; the interstitial and rewarded reload once per failure, no faster.
-    EXPECT_LE(loads, 3 + 2 * static_cast<int>(elapsed / kLatency));
-    EXPECT_EQ(loads, 3 + failures) << "every failure brings exactly one new load";
-    EXPECT_LE(mostLoadsInAFrame, 2) << "one reload per failed kind, never a loop";
+    // The first load (at the completion) fails at once and is retried at once; after that the
+    // waits between one failed load and the next are 1, 2, 4, ... up to 60 s.
+    const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60, 60};
+    for (const auto* loads : {&interstitialLoads, &rewardedLoads}) {
+        ASSERT_GE(loads->size(), std::size(expected) + 1);
+        EXPECT_LT(loads->front(), 3.0 / 60) << "the first retry goes at once";
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            EXPECT_NEAR((*loads)[i + 1] - (*loads)[i], expected[i], 2.5 / 60) << "wait " << i;
+        }
+        EXPECT_LE(loads->size(), 20u) << "ten minutes of failures cost a few loads, not one a frame";
+    }
+    EXPECT_EQ(log.CountPrefix("HandleInterstitialFailedToLoad event received with message: Network error"), static_cast<int>(interstitialLoads.size()) + 1)
+        << "one line per failed load (the first and every retry), so one per wait";
+    EXPECT_LE(mostLoadsInAFrame, 2);
     EXPECT_LE(mostAds, 3u);
-    EXPECT_LE(mostPending, 3u) << "at most one answer per ad waits for the frame";
-    EXPECT_EQ(net->LoadsInFlight().size(), 2u);
+}
+
+TEST_F(MobAds, ALoadThatSucceedsStartsTheWaitsOver) {
+    auto ads = Ready({"only"});
+    // Three failures in a row: at once, then 1 s, then 2 s.
+    Event(AdKind::Rewarded, AdEventKind::FailedToLoad, "No fill");
+    const int created = net->Count("CreateRewarded");
+    Event(AdKind::Rewarded, AdEventKind::FailedToLoad, "No fill");
+    EXPECT_EQ(net->Count("CreateRewarded"), created) << "the second failure waits";
+    w.Seconds(1.05);
+    EXPECT_EQ(net->Count("CreateRewarded"), created + 1);
+    Event(AdKind::Rewarded, AdEventKind::Loaded);
+    Event(AdKind::Rewarded, AdEventKind::FailedToShow, "gone");  // a new ad at once, as always
+    const int afterShow = net->Count("CreateRewarded");
+    Event(AdKind::Rewarded, AdEventKind::FailedToLoad, "No fill");
+    EXPECT_EQ(net->Count("CreateRewarded"), afterShow + 1) << "after a success the first retry is immediate again";
+    // A load started meanwhile by other means makes the waiting retry do nothing.
+    Event(AdKind::Interstitial, AdEventKind::FailedToLoad, "No fill");
+    Event(AdKind::Interstitial, AdEventKind::FailedToLoad, "No fill");
+    const int interstitials = net->Count("CreateInterstitial");
+    ads->LoadInterstitial(0);
+    w.Seconds(1.5);
+    EXPECT_EQ(net->Count("CreateInterstitial"), interstitials + 1);
 }
 
 }  // namespace
