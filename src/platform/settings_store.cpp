@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
@@ -25,6 +26,35 @@ constexpr long long kMaxFileBytes = 1 << 20;
 constexpr int kMaxAsideSuffix = 1000;
 
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// A save killed between creating its temporary file ("settings.txt.tmp-PID") and the rename
+// leaves that file behind. Those of processes that no longer run are removed; one of a running
+// process (another copy of the game saving now) is left alone.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return;
+    int removed = 0;
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string digits = name.substr(prefix.size());
+        long long pid = 0;
+        const auto [end, parse] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (parse != std::errc() || end != digits.data() + digits.size() || pid <= 0 || pid > INT32_MAX) continue;
+        if (pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        std::error_code removeError;
+        if (entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError)) ++removed;
+    }
+    if (removed > 0) {
+        Log::Info("SETTINGS: removed " + std::to_string(removed) + " temporary file" + (removed > 1 ? "s" : "") +
+                  " left by an interrupted save beside " + path);
+    }
+}
 
 // A piece of the file for a log line: bounded, and with control or non-ASCII bytes escaped so a
 // binary file cannot garble the log.
@@ -245,6 +275,7 @@ SettingsStore SettingsStore::Open(const std::string& path) {
         return store;
     }
 
+    RemoveStaleTemporaries(store.path_);
     ReadResult file = ReadWholeFile(store.path_);
     if (file.kind == ReadResult::Kind::Missing) {
         Log::Info("SETTINGS: no settings file at " + store.path_ + ", first run");

@@ -6,6 +6,8 @@
 // crash never leaves half a file. A missing file is a first run. A corrupt or unreadable file is
 // reported in one log line, moved aside with a timestamp in its name, and the store starts empty;
 // if it cannot even be moved aside, Save() refuses to write over it. Nothing is silently lost.
+// Opening also removes the temporary files that saves of processes no longer running left
+// beside the file when they were killed before their rename.
 #pragma once
 
 #include <map>

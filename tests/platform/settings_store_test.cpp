@@ -14,6 +14,8 @@
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -457,6 +459,72 @@ TEST_F(SettingsStoreFile, FailedReplaceRemovesTheTemporaryFile) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"settings.txt"});
     EXPECT_EQ(Listing("settings.txt"), std::vector<std::string>{"inner"});
     EXPECT_EQ(ReadBytes(path + "/inner"), "data");
+}
+
+// The pid of a process that has ended (and been reaped), so no process runs under it now.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(SettingsStoreFile, OpeningRemovesTemporaryFilesOfEndedRunsOnly) {
+    const std::string path = PathOf("settings.txt");
+    std::ofstream(path) << "ConsentSet = 1\n";
+    const pid_t ended = EndedProcess();
+    const std::string live = std::to_string(getppid());  // a process that is running now
+    for (const std::string& name : {"settings.txt.tmp-" + std::to_string(ended), "settings.txt.tmp-" + live, std::string("settings.txt.tmp-x12"),
+                                    "other.txt.tmp-" + std::to_string(ended)}) {
+        std::ofstream(PathOf(name)) << "half";
+    }
+    const SettingsStore store = SettingsStore::Open(path);
+    EXPECT_EQ(store.GetInt("ConsentSet"), 1);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"other.txt.tmp-" + std::to_string(ended), "settings.txt", "settings.txt.tmp-" + live,
+                                                   "settings.txt.tmp-x12"}))
+        << "only the ended run's temporary file of this store goes";
+    EXPECT_EQ(log_.CountPrefix("SETTINGS: removed 1 temporary file left by an interrupted save beside " + path), 1);
+}
+
+TEST_F(SettingsStoreFile, KillsDuringSavesNeverLoseAKeyNorLeaveATemporaryFileBehind) {
+    // A child saves five keys, all with the same counter, as fast as it can; it is killed at a
+    // random moment, over and over. Each time the file must open with all five keys of one save,
+    // and opening must clear what the killed save left.
+    const std::string path = PathOf("settings.txt");
+    const char* keys[] = {"AdsPopUp", "ConsentSet", "UnlockSneakers", "UnlockHeels", "Sound"};
+    {
+        SettingsStore first = SettingsStore::Open(path);
+        for (const char* key : keys) first.SetInt(key, 0);
+        ASSERT_TRUE(first.Save());
+    }
+    std::srand(static_cast<unsigned>(getpid()));
+    constexpr int kKills = 80;
+    int lastSeen = 0;
+    for (int round = 0; round < kKills; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetStderr(false);
+            SettingsStore store = SettingsStore::Open(path);
+            for (int n = store.GetInt("Sound") + 1;; ++n) {
+                for (const char* key : keys) store.SetInt(key, n);
+                store.Save();
+            }
+        }
+        usleep(static_cast<useconds_t>(1000 + std::rand() % 20000));  // 1 to 21 ms into the saves
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const SettingsStore after = SettingsStore::Open(path);
+        ASSERT_EQ(after.Values().size(), std::size(keys)) << "round " << round;
+        const int value = after.GetInt("Sound");
+        for (const char* key : keys) ASSERT_EQ(after.GetInt(key, -1), value) << "round " << round << ": keys of two saves mixed";
+        ASSERT_GE(value, lastSeen) << "round " << round << ": an older file came back";
+        lastSeen = value;
+        for (const std::string& name : Listing()) ASSERT_EQ(name.find(".tmp-"), std::string::npos) << "round " << round << ": " << name;
+    }
+    EXPECT_GT(lastSeen, 0) << "the child saved at all";
 }
 
 TEST_F(SettingsStoreFile, MemoryOnlyStoreWritesNothing) {
