@@ -10,6 +10,7 @@
 #include "flow/loading_scene.h"
 #include "flow/main_menu.h"
 #include "flow/reveal_burst.h"
+#include "flow/scene_failure_notice.h"
 #include "flow/screen_fader.h"
 #include "heel/heel_decoration_manager.h"
 #include "heel/heel_mini_game_manager.h"
@@ -42,6 +43,7 @@ void RegisterGameTypes() {
     RegisterMainMenu();
     RegisterExitPopUp();
     RegisterRevealBurst();
+    RegisterSceneFailureNotice();
     // Shared services; the station frame before the stations.
     RegisterSounds();
     RegisterStationManager();

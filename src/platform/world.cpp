@@ -440,7 +440,8 @@ bool World::ServeSceneLoad(const std::string& name, std::string* errorOut) {
 //  13. Render      the systems that read the frame as the game left it: the ad overlay shows
 //                  what the ads need, audio marks the frame's new voices as begun. Nothing is
 //                  drawn here.
-//  14. End         deferred destroys (components, then objects), then a pending scene load.
+//  14. End         deferred destroys (components, then objects), then a pending scene load (one
+//                  that fails leaves the scene running and calls the OnSceneLoadFailed handler).
 //
 // The picture is drawn after Step returns, by the front end (front_end.h), from the world as the
 // end of the frame left it: destroyed objects are gone from it and a scene served at the end is
@@ -622,7 +623,13 @@ void World::EndOfFrame() {
     }
     if (hasPendingScene_) {
         hasPendingScene_ = false;
-        ServeSceneLoad(pendingScene_);
+        std::string why;
+        // Copied: the handler may ask for another scene, which changes pendingScene_.
+        const std::string asked = pendingScene_;
+        if (!ServeSceneLoad(asked, &why) && sceneLoadFailed_ && HasScene(asked)) {
+            const SceneLoadFailedHandler handler = sceneLoadFailed_;
+            handler(asked, why);
+        }
     }
     graveyard_.clear();
     componentGraveyard_.clear();

@@ -93,6 +93,11 @@ public:
     bool LoadSceneNow(const std::string& name);
     // The same, with the reason it did not load in `error` (as logged, without the prefix).
     bool LoadSceneNow(const std::string& name, std::string& error);
+    // Called at the end of a frame whose asked-for scene of the build's list failed to build (the
+    // running scene stays), with the scene's name and the error the log line gave. A name that is
+    // not in the list (a scene not made yet) is only logged. One handler; a new one replaces it.
+    using SceneLoadFailedHandler = std::function<void(const std::string& scene, const std::string& error)>;
+    void OnSceneLoadFailed(SceneLoadFailedHandler handler) { sceneLoadFailed_ = std::move(handler); }
     const std::string& CurrentSceneName() const { return currentScene_; }
     uint32_t CurrentSceneSerial() const { return sceneSerial_; }
 
@@ -201,6 +206,7 @@ private:
     std::string currentScene_;
     uint32_t sceneSerial_ = 1;
     std::string pendingScene_;
+    SceneLoadFailedHandler sceneLoadFailed_;
     bool hasPendingScene_ = false;
     bool staging_ = false;
     std::vector<ObjectHandle> stagedRoots_;
