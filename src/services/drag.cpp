@@ -56,6 +56,8 @@ void RegisterDrag() {
         .Field("DragObj", &Drag::DragObj)
         .Field("Bound", &Drag::Bound)
         .Field("direction", &Drag::direction)
+        // Process-wide run-time state (the settings panel sets it): read by scripts, never set.
+        .ReadOnly("Pause", [](const Drag&) { return Drag::Pause; })
         .Operation("SetPosition", &Drag::SetPosition);
 }
 
