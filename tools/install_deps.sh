@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need, if any are missing.
 # Uses sudo when not run as root. Safe to run again: it does nothing when all are there.
+#   tools/install_deps.sh          what ./play and ./test need
+#   tools/install_deps.sh --fuzz   also clang 14 and its libFuzzer runtime, for ./test --fuzz
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,9 @@ PACKAGES=(
   fonts-dejavu-core
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

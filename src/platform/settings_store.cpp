@@ -305,6 +305,16 @@ SettingsStore SettingsStore::Open(const std::string& path) {
     return store;
 }
 
+bool SettingsStore::ParseText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& error) {
+    std::map<std::string, int, std::less<>> parsed;
+    if (const std::optional<ParseError> problem = Parse(text, parsed)) {
+        error = "line " + std::to_string(problem->line) + ": " + problem->problem;
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
 std::string SettingsStore::DefaultPath() {
     constexpr std::string_view kRelative = "shoe-atelier/settings.txt";
     // Relative values are invalid by the XDG rules and must be ignored.

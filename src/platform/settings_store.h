@@ -35,6 +35,10 @@ public:
     // A memory-only store saves nothing and returns true.
     bool Save();
 
+    // Reads the text of a settings file (what Open reads). False with "line N: problem" on the
+    // first error; `out` is then untouched.
+    static bool ParseText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& error);
+
     const std::string& Path() const { return path_; }
     const std::map<std::string, int, std::less<>>& Values() const { return values_; }
 
