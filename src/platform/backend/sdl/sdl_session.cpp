@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <string>
 
@@ -32,6 +34,24 @@ bool SdlSession::Start(bool offscreen, const char* what) {
     return true;
 }
 
+namespace {
+
+// The GL driver (Mesa's EGL/GLX front, its dri module, LLVM) keeps allocations for the life of
+// the process and is unloaded at exit. Unloaded, the leak checker of the sanitizer build cannot
+// name the code that made them and reports them as the game's. Pinned in memory, they are named,
+// and tools/sanitizer/lsan.supp suppresses them by library; nothing else changes.
+int PinGlLibrary(struct dl_phdr_info* info, size_t, void*) {
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    for (const char* part : {"/dri/", "EGL", "GLX", "libGL", "glapi", "gallium", "LLVM", "libdrm"}) {
+        if (name.find(part) == std::string::npos) continue;
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // takes no new reference
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 SDL_Renderer* CreateGlRenderer(SDL_Window* window, bool vsync) {
     // Naming a driver turns SDL's batching of draw calls off unless it is asked for.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -39,7 +59,10 @@ SDL_Renderer* CreateGlRenderer(SDL_Window* window, bool vsync) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) {
+            dl_iterate_phdr(PinGlLibrary, nullptr);
+            return r;
+        }
         Log::Warning(std::string("RENDER: no ") + driver + " renderer: " + SDL_GetError());
     }
     return nullptr;
