@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,23 +91,27 @@ TEST(AnimationHandler, AStationRegisteredOnTheFrameCarriesItsFieldsAndNextlevel)
 // The scene fields of each sneaker station, as the inspector lists them: in the order the station
 // declares them, the shared frame's Indicator, Nextbtn and Level in their places among its own; a
 // frame field that the station does not use (the decoration's Indicator) comes after them all.
+// The read-only run-time state that scripts read follows the scene fields.
 TEST(SneakerStationFields, ListedInDeclarationOrderWithTheFramesAmongThem) {
     game::RegisterGameTypes();
     const struct {
         const char* type;
         std::vector<std::string> fields;
         std::vector<std::string> unused = {};
+        std::vector<std::string> readOnly = {};
     } cases[] = {
         {"JoggerManager",
          {"Items", "PencilMasks1", "PencilMasks2", "CuttingItems", "Traces", "ItemToHid", "PencilTip", "AnimatorObject", "OuterSheet", "Indicator",
-          "Nextbtn", "Level"}},
+          "Nextbtn", "Level"},
+         {},
+         {"maskindex", "MaskActive", "Cutting", "Mask", "Masks"}},
         {"UperMakingManager", {"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"}},
         {"JoggerUperJointManager", {"DragItems", "Masks", "StichPoint", "Nextbtn", "Indicator", "Level"}},
         {"JoggerMiniGameManager", {"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"}},
         {"JoggerDecorationManager",
          {"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"},
          {"Indicator"}},
-        {"Drag", {"DragObj", "Bound", "direction"}},
+        {"Drag", {"DragObj", "Bound", "direction"}, {}, {"Pause"}},
     };
     for (const auto& c : cases) {
         const engine::TypeInfo* info = engine::TypeRegistry::Global().Find(c.type);
@@ -115,7 +120,12 @@ TEST(SneakerStationFields, ListedInDeclarationOrderWithTheFramesAmongThem) {
         for (const engine::FieldInfo& field : info->fields) names.push_back(field.name);
         std::vector<std::string> expected = c.fields;
         expected.insert(expected.end(), c.unused.begin(), c.unused.end());
+        expected.insert(expected.end(), c.readOnly.begin(), c.readOnly.end());
         EXPECT_EQ(names, expected) << c.type;
+        for (const engine::FieldInfo& field : info->fields) {
+            const bool readOnly = std::find(c.readOnly.begin(), c.readOnly.end(), field.name) != c.readOnly.end();
+            EXPECT_EQ(field.access == engine::FieldAccess::ReadOnly, readOnly) << c.type << "." << field.name;
+        }
     }
 }
 
