@@ -88,15 +88,16 @@ ObjectHandle ReachableTagged(engine::World& world, const char* tag) {
 
 class Bot {
 public:
-    Bot(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture)
-        : world_(world), input_(world.GetInput()), options_(options), picture_(picture) {
-        lines_.push_back(options.lines == "heel" ? 8 : 2);
-    }
+    Bot(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture, size_t firstLeg)
+        : world_(world), input_(world.GetInput()), options_(options), picture_(picture), legs_(AutoplayLegs(options.lines)), leg_(firstLeg) {}
+
+    size_t LegsDone() const { return leg_; }
+    LineEnd End() const { return end_; }
 
     // One frame of decisions. Returns 0 or 1 when the run is over.
     std::optional<int> Decide() {
-        const std::string& scene = world_.CurrentSceneName();
-        const double now = world_.Time().realtime;
+        std::string scene = world_.CurrentSceneName();
+        double now = world_.Time().realtime;
         if (scene != scene_) {
             if (options_.oneScene && !scene_.empty()) return 0;
             scene_ = scene;
@@ -104,7 +105,21 @@ public:
             progressAt_ = now;
             shotThisScene_ = false;
             celebrating_ = false;
+            acted_ = false;
+            nextPressed_ = false;
             engine::Log::Info("AUTOPLAY: scene '" + scene + "'");
+            if (world_.FindComponent<MainMenu>()) playedStation_ = false;  // the home button: the line starts over
+        }
+        const bool held = input_.PointerHeld();
+        if (wasHeld_ && !held) releasedAt_ = now;
+        wasHeld_ = held;
+        if (options_.onPhase && options_.onPhase(world_, scene_, Phase(now))) {
+            // The world moved on under the bot: look again from what it shows now.
+            progressAt_ = world_.Time().realtime;
+            wasHeld_ = input_.PointerHeld();
+            if (releaseIn_ > 0 && !wasHeld_) releaseIn_ = 0;
+            if (drag_ && !wasHeld_) drag_.reset();
+            return std::nullopt;
         }
         if (now - progressAt_ > options_.stuckSeconds) {
             engine::Log::Error("AUTOPLAY: stuck in scene '" + scene_ + "' at step '" + step_ + "' (no progress for " +
@@ -138,7 +153,7 @@ public:
         }
         if (world_.FindComponent<MainMenu>()) return MainMenuStep();
         if (world_.FindComponent<LoadingScene>()) return LoadingStep(now);
-        if (ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8)) {
+        if (IsSelection()) {
             // A line whose last station leads back to the choice of shoe ends there.
             if (playedStation_) {
                 if (AdShowing()) {  // the interstitial asked for on the way back
@@ -147,7 +162,13 @@ public:
                 }
                 Picture(scene_ + "_again");
                 engine::Log::Info("AUTOPLAY: the end of the line: back in scene '" + scene_ + "' to make another shoe");
-                return 0;
+                end_ = LineEnd::kBackAtSelection;
+                playedStation_ = false;
+                if (++leg_ == legs_.size()) return 0;
+                shots_ = 0;
+                unlockShown_ = pressedShown_ = false;
+                burstSeenAt_ = -1;
+                return std::nullopt;
             }
             return SelectionStep();
         }
@@ -157,6 +178,20 @@ public:
     }
 
 private:
+    const std::string& Leg() const { return legs_[std::min(leg_, legs_.size() - 1)]; }
+    bool IsSelection() {
+        return ButtonBoundTo(world_, "GetButtonIndex") || ButtonBoundTo(world_, "ShowRewardedAd") || SelectionCard(2) || SelectionCard(8);
+    }
+    AutoplayPhase Phase(double now) {
+        if (world_.FindComponent<LoadingScene>()) return AutoplayPhase::kLoading;
+        auto station = world_.FindComponent<StationManager>();
+        if (!station) return now - sceneSince_ < 1.0 ? AutoplayPhase::kIntro : AutoplayPhase::kWorking;
+        if (nextPressed_) return AutoplayPhase::kCompletion;
+        if (ObjectHandle next = station->Nextbtn; next && next->ActiveInHierarchy() && OnScreen(world_, next)) return AutoplayPhase::kDone;
+        if (input_.PointerHeld()) return AutoplayPhase::kHeld;
+        if (releasedAt_ >= sceneSince_ && now - releasedAt_ < 0.5) return AutoplayPhase::kReleased;
+        return acted_ ? AutoplayPhase::kWorking : AutoplayPhase::kIntro;
+    }
     void Tap(const ObjectHandle& o, const std::string& step) {
         step_ = step;
         input_.PointerDown(ScreenPointOf(world_, o));
@@ -185,7 +220,8 @@ private:
         if (options_.screenshotDir.empty() || !take) return;
         // Numbered within the line, named after it: the lines' pictures never overwrite each other.
         char name[64];
-        std::snprintf(name, sizeof name, "%s_%03d_", options_.lines.c_str(), shots_++);
+        const std::string leg = legs_.size() > 2 ? Leg() + std::to_string(leg_ / 2 + 1) : Leg();
+        std::snprintf(name, sizeof name, "%s_%03d_", leg.c_str(), shots_++);
         const std::string path = (std::filesystem::path(options_.screenshotDir) / (name + moment + ".png")).string();
         if (take(path)) pictures.push_back(path);
     }
@@ -222,6 +258,8 @@ private:
         }
         engine::Log::Info("AUTOPLAY: the end of the line: scene " + std::to_string(LoadingScene::RecordedSceneNumber()) + " ('" +
                   (target ? *target : std::string("none")) + "') does not exist yet");
+        end_ = LineEnd::kEndOfWhatExists;
+        ++leg_;
         return 0;
     }
 
@@ -254,7 +292,7 @@ private:
             waitUntil_ = world_.Time().realtime + 2;
             return std::nullopt;
         }
-        const int target = lines_[static_cast<size_t>(line_)];
+        const int target = Leg() == "heel" ? 8 : 2;
         ObjectHandle card = SelectionCard(target);
         if (!card) {
             step_ = "looking for the card of scene " + std::to_string(target);
@@ -316,6 +354,7 @@ private:
                     }
                     Picture(scene_ + "_done");
                     Tap(next, "press the next button");
+                    nextPressed_ = true;
                     pressPicture_ = !pressedShown_;
                     pressedShown_ = true;
                     waitUntil_ = world_.Time().realtime + 1.5;
@@ -330,6 +369,7 @@ private:
         }
         Hands hands(*this, station);
         (*strategy)(hands);
+        if (input_.PointerHeld() || releaseIn_ > 0) acted_ = true;
         return std::nullopt;
     }
 
@@ -395,8 +435,13 @@ private:
     engine::Input& input_;
     const AutoplayOptions& options_;
     const std::function<bool(const std::string&)>& picture_;
-    std::vector<int> lines_;
-    int line_ = 0;
+    std::vector<std::string> legs_;
+    size_t leg_ = 0;
+    LineEnd end_ = LineEnd::kNone;
+    bool acted_ = false;               // the bot has touched the scene's station
+    bool nextPressed_ = false;
+    bool wasHeld_ = false;
+    double releasedAt_ = -1;
     std::string scene_;
     std::string step_ = "start";
     double sceneSince_ = 0, progressAt_ = 0, waitUntil_ = 0;
@@ -436,14 +481,35 @@ bool HoldOnTaggedStarts(StationHands& hands) {
     return true;
 }
 
+const char* PhaseName(AutoplayPhase phase) {
+    switch (phase) {
+        case AutoplayPhase::kIntro: return "intro";
+        case AutoplayPhase::kWorking: return "working";
+        case AutoplayPhase::kHeld: return "held";
+        case AutoplayPhase::kReleased: return "released";
+        case AutoplayPhase::kDone: return "done";
+        case AutoplayPhase::kCompletion: return "completion";
+        case AutoplayPhase::kLoading: return "loading";
+    }
+    return "?";
+}
+
+std::vector<std::string> AutoplayLegs(const std::string& lines) {
+    if (lines == "round-trips") return {"sneaker", "heel", "sneaker", "heel"};
+    if (lines == "sneaker" || lines == "heel") return {lines};
+    return {};
+}
+
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
-                std::vector<std::string>& taken) {
-    if (options.lines != "sneaker" && options.lines != "heel") {
-        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker or heel)");
+                std::vector<std::string>& taken, size_t firstLeg, size_t* legsDone, LineEnd* end) {
+    const std::vector<std::string> legs = AutoplayLegs(options.lines);
+    if (legs.empty()) {
+        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or round-trips)");
         return 2;
     }
+    if (firstLeg >= legs.size()) return 0;
     if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
-    Bot bot(world, options, picture);
+    Bot bot(world, options, picture, firstLeg);
     std::optional<int> result;
     while (!(result = bot.Decide())) {
         if (options.step) {
@@ -453,8 +519,36 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std:
         }
     }
     taken.insert(taken.end(), bot.pictures.begin(), bot.pictures.end());
-    if (*result == 0) engine::Log::Info("AUTOPLAY: the " + options.lines + " line is played to the end of what exists");
+    if (legsDone) *legsDone = bot.LegsDone();
+    if (end) *end = bot.End();
+    if (*result == 0 && !options.oneScene) {
+        for (size_t leg = firstLeg; leg < bot.LegsDone(); ++leg) engine::Log::Info("AUTOPLAY: the " + legs[leg] + " line is played to the end of what exists");
+    }
     return *result;
+}
+
+int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::unique_ptr<engine::World>()>& startWorld,
+                    const PicturesOf& pictureOf, std::vector<std::string>& taken) {
+    const size_t count = AutoplayLegs(options.lines).size();
+    if (count == 0) {
+        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or round-trips)");
+        return 2;
+    }
+    size_t leg = 0;
+    while (leg < count) {
+        std::unique_ptr<engine::World> world = startWorld();
+        if (!world) return 1;
+        AutoplayOptions worldOptions = options;
+        const std::function<bool(const std::string&)> picture = pictureOf ? pictureOf(*world, worldOptions) : std::function<bool(const std::string&)>();
+        size_t done = leg;
+        LineEnd end = LineEnd::kNone;
+        const int result = RunAutoplay(*world, worldOptions, picture, taken, leg, &done, &end);
+        if (result != 0) return result;
+        if (done <= leg) return 1;  // a run that ends without finishing a leg would repeat forever
+        if (done < count && end == LineEnd::kEndOfWhatExists) engine::Log::Info("AUTOPLAY: the game starts again for the next line");
+        leg = done;
+    }
+    return 0;
 }
 
 }  // namespace game

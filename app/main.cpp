@@ -66,7 +66,8 @@ const char* kUsage =
     "  --mute              no sound\n"
     "  --ads ITEMS         the stand-in ad network's behaviour, e.g. fill=0,latency=0.2,reward=close\n"
     "  --ads-file FILE     the same items, one per line ('#' comments); --ads wins over the file\n"
-    "  --autoplay LINE     a bot plays sneaker, heel or all headless (pictures with --screenshot-dir)\n"
+    "  --autoplay LINE     a bot plays sneaker, heel, all or round-trips (both lines twice, back to the\n"
+    "                      Selection each time) headless (pictures with --screenshot-dir)\n"
     "  --record FILE       in the window, record the input as a script that --script replays\n"
     "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
     "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
@@ -141,7 +142,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.scene = v;
         } else if (a == "--autoplay") {
             if (!value(v)) return std::nullopt;
-            if (v != "sneaker" && v != "heel" && v != "all") return error = "--autoplay: '" + std::string(v) + "' is not sneaker, heel or all", std::nullopt;
+            if (v != "sneaker" && v != "heel" && v != "all" && v != "round-trips")
+                return error = "--autoplay: '" + std::string(v) + "' is not sneaker, heel, all or round-trips", std::nullopt;
             o.autoplay = v;
             o.headless = true;
         } else if (a == "--ads") {
@@ -240,31 +242,41 @@ std::function<bool(const std::string&)> InspectorPictureTaker(engine::World& wor
 
 // The autoplay plays each line in a run of its own, as a player starts the game again to play
 // the other line: what the first run stored (the unlock, the first-run marker) carries over.
+// Round trips play both lines twice over, in one run as far as the lines come back to the
+// Selection.
 int Autoplay(const Options& o, const std::string& lines, const std::string& pictureDir) {
     std::vector<std::string> order;
     if (lines == "sneaker" || lines == "all") order.push_back("sneaker");
     if (lines == "heel" || lines == "all") order.push_back("heel");
+    if (lines == "round-trips") order.push_back(lines);
     std::vector<std::string> taken;
     std::unique_ptr<engine::PictureMaker> pictures;
-    for (const std::string& line : order) {
-        engine::World world;
-        if (!StartWorld(world, o)) return 1;
-        game::AutoplayOptions options;
-        options.lines = line;
-        options.screenshotDir = pictureDir;
+    const auto startWorld = [&o]() {
+        auto world = std::make_unique<engine::World>();
+        if (!StartWorld(*world, o)) world.reset();
+        return world;
+    };
+    const auto pictureOf = [&](engine::World& world, game::AutoplayOptions& options) {
         std::function<bool(const std::string&)> picture;
         if (!pictureDir.empty() && engine::PicturesAvailable()) {
             picture = PictureTaker(world, pictures, o);
             options.inspectorPicture = InspectorPictureTaker(world, pictures, o);
         }
-        const int result = game::RunAutoplay(world, options, picture, taken);
+        return picture;
+    };
+    for (const std::string& line : order) {
+        game::AutoplayOptions options;
+        options.lines = line;
+        options.screenshotDir = pictureDir;
+        const int result = game::RunAutoplayLegs(options, startWorld, pictureOf, taken);
         if (result != 0) return result;
     }
     if (pictures && !taken.empty()) {
         const std::string sheet = pictureDir + "/contact_sheet.png";
         if (pictures->WriteContactSheet(taken, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + pictureDir + "/ (all of them in " + sheet + ")");
     }
-    engine::Log::Info("AUTOPLAY: every line played to the end of what exists");
+    engine::Log::Info(lines == "round-trips" ? "AUTOPLAY: both lines played twice over, to the end of what exists"
+                                             : "AUTOPLAY: every line played to the end of what exists");
     return 0;
 }
 
