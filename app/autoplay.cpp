@@ -397,11 +397,21 @@ private:
         void Tap(const ObjectHandle& object, const std::string& step) override { bot_.Tap(object, step); }
         void HoldOn(const ObjectHandle& object, const std::string& step) override {
             bot_.step_ = step;
-            bot_.input_.PointerDown(ScreenPointOf(bot_.world_, object));
+            bot_.holdAt_ = ScreenPointOf(bot_.world_, object);
+            bot_.holdScene_ = bot_.world_.CurrentSceneSerial();
+            bot_.input_.PointerDown(bot_.holdAt_);
             bot_.progressAt_ = bot_.world_.Time().realtime;
             engine::Log::Info("AUTOPLAY: hold to " + step + " (" + object->Path() + ")");
         }
         void Release() override { bot_.input_.PointerUp(bot_.input_.PointerPosition()); }
+        bool HoldAgain(const std::string& step) override {
+            if (bot_.holdScene_ != bot_.world_.CurrentSceneSerial()) return false;
+            bot_.step_ = step;
+            bot_.input_.PointerDown(bot_.holdAt_);
+            bot_.progressAt_ = bot_.world_.Time().realtime;
+            engine::Log::Info("AUTOPLAY: " + step);
+            return true;
+        }
         void MoveTo(engine::Vec3 worldPoint) override {
             if (!bot_.input_.PointerHeld()) return;
             bot_.input_.PointerMove(bot_.world_.MainCamera().WorldToScreen(worldPoint));
@@ -441,6 +451,8 @@ private:
     bool acted_ = false;               // the bot has touched the scene's station
     bool nextPressed_ = false;
     bool wasHeld_ = false;
+    Vec2 holdAt_{};               // where the last hold went down
+    uint32_t holdScene_ = 0;      // in which scene (its serial); 0: none yet
     double releasedAt_ = -1;
     std::string scene_;
     std::string step_ = "start";
@@ -476,7 +488,7 @@ bool HoldOnTaggedStarts(StationHands& hands) {
             return true;
         }
     }
-    if (!hands.Held()) return false;
+    if (!hands.Held()) return hands.HoldAgain("hold again to go on");
     hands.Progress();  // the clip runs while held
     return true;
 }

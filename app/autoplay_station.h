@@ -34,6 +34,10 @@ public:
     // The pointer goes down on the object and stays down until Release.
     virtual void HoldOn(const engine::ObjectHandle& object, const std::string& step) = 0;
     virtual void Release() = 0;
+    // The pointer goes down again where the station's last hold went down, when the hold was cut
+    // short from outside (the player lifted the finger to open the settings panel, say): a
+    // held clip runs on from wherever the pointer is held. False when this station had no hold.
+    virtual bool HoldAgain(const std::string& step) = 0;
     // While held: the pointer moves to the world point (one move, fed before the next frame), as
     // a finger sliding on the screen.
     virtual void MoveTo(engine::Vec3 worldPoint) = 0;
@@ -65,7 +69,8 @@ struct DecorationChoice {
 StationStrategy DressInEveryCategory(std::vector<DecorationChoice> choices);
 
 // The trace-and-cut stations' play: hold on the tagged start object ("Player", then "Finish")
-// whenever one is offered, and keep holding while the clip runs.
+// whenever one is offered, and keep holding while the clip runs; a hold cut short is taken up
+// again.
 bool HoldOnTaggedStarts(StationHands& hands);
 
 }  // namespace game

@@ -1,0 +1,441 @@
+// The state matrix: the autoplay plays a line once to learn the scenes and phases it passes
+// through; then, for every (scene, phase) and every interruption a player can make (the Back key,
+// the settings panel opened and closed, each mute toggle on and off, the home button), a fresh run
+// plays to that point, interrupts, and plays on to the end. Every case checks that the game goes
+// on to the end of the line, that the open panel freezes game time and every object, that game
+// time runs on at the fixed step once it closes, that no loop sound plays without a held pointer
+// or under the open panel (read from the audio device), and that the three settings are intact.
+//
+// Starts: both lines from the main menu, then each station the lines do not reach yet, from its
+// own scene. The table of cases is printed and written to state-matrix.txt beside the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "autoplay.h"
+#include "flow/loading_scene.h"
+#include "game_start.h"
+#include "platform/ads/ad_overlay.h"
+#include "platform/ads/ad_service.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "services/sounds.h"
+#include "services/station.h"
+
+namespace {
+
+using engine::ObjectHandle;
+using game::AutoplayPhase;
+
+constexpr const char* kSettingKeys[] = {"AdsPopUp", "ConsentSet", "UnlockSneakers"};
+
+enum class Action { kBack, kSettings, kMuteVoice, kMuteMusic, kHome };
+constexpr Action kActions[] = {Action::kBack, Action::kSettings, Action::kMuteVoice, Action::kMuteMusic, Action::kHome};
+
+const char* ActionName(Action a) {
+    switch (a) {
+        case Action::kBack: return "back";
+        case Action::kSettings: return "settings";
+        case Action::kMuteVoice: return "mute-voice";
+        case Action::kMuteMusic: return "mute-music";
+        case Action::kHome: return "home";
+    }
+    return "?";
+}
+
+struct Start {
+    std::string line;   // "sneaker" or "heel"
+    std::string scene;  // empty: the main menu
+};
+
+struct Point {
+    std::string scene;
+    AutoplayPhase phase;
+    bool operator==(const Point&) const = default;
+    bool operator<(const Point& o) const { return scene != o.scene ? scene < o.scene : phase < o.phase; }
+};
+
+std::map<std::string, int> StoredSettings(engine::World& world) {
+    std::map<std::string, int> values;
+    for (const char* key : kSettingKeys) values[key] = world.Settings().HasKey(key) ? world.Settings().GetInt(key) : -1;
+    return values;
+}
+
+std::string Describe(const std::map<std::string, int>& values) {
+    std::string s;
+    for (const auto& [key, value] : values) s += (s.empty() ? "" : " ") + key + "=" + std::to_string(value);
+    return s;
+}
+
+// The sound manager's channels as the device has them.
+struct Channels {
+    engine::HeadlessAudioDevice* device = nullptr;
+    std::vector<engine::AudioDevice::Voice> voices;  // 0 voice, 1 effects, 2 the loop
+};
+
+Channels ChannelsOf(engine::World& world) {
+    Channels c;
+    c.device = dynamic_cast<engine::HeadlessAudioDevice*>(&world.GetSystem<engine::AudioSystem>().Device());
+    if (game::Sounds::Instance) {
+        for (const auto& source : game::Sounds::Instance->Object().GetComponents<engine::AudioSource>()) c.voices.push_back(source->Voice());
+    }
+    return c;
+}
+
+// A loop sound that should not play: the voice channel looping, or an effect looping while
+// the pointer is up (the tracing and cutting loops play only while held).
+std::string StrayLoop(engine::World& world) {
+    const Channels c = ChannelsOf(world);
+    if (!c.device || c.voices.size() < 3) return {};
+    if (c.device->IsPlaying(c.voices[0]) && c.device->Loops(c.voices[0])) return "the voice channel loops";
+    if (c.device->IsPlaying(c.voices[1]) && c.device->Loops(c.voices[1]) && !world.GetInput().PointerHeld())
+        return "an effect loops with the pointer up";
+    return {};
+}
+
+bool Pressable(const ObjectHandle& o) {
+    if (!o || !o->ActiveInHierarchy()) return false;
+    auto button = o->GetComponent<engine::Button>();
+    return button && button->interactable && button->IsActiveAndEnabled();
+}
+
+ObjectHandle ButtonBoundTo(engine::World& world, const std::string& operation) {
+    for (const auto& button : world.FindComponents<engine::Button>()) {
+        if (!Pressable(button->ObjectRef())) continue;
+        for (const engine::ClickBinding& binding : button->onClick) {
+            if (binding.operation == operation) return button->ObjectRef();
+        }
+    }
+    return {};
+}
+
+// A player's tap on a UI element: down one frame, up the next.
+void TapUi(engine::World& world, const ObjectHandle& o) {
+    const engine::ScreenRect r = o->GetComponent<engine::RectTransform>()->ScreenRectPixels();
+    const engine::Vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    world.GetInput().PointerDown(at);
+    world.Step(engine::TimeState::kFixedStep);
+    world.GetInput().PointerUp(at);
+    world.Step(engine::TimeState::kFixedStep);
+}
+
+// The world positions of every shown object outside the sound manager (its panel is what the
+// player is touching) and outside the overlay canvases.
+std::vector<std::pair<std::string, engine::Vec3>> Positions(engine::World& world) {
+    std::vector<std::pair<std::string, engine::Vec3>> out;
+    const engine::SceneObject* sounds = game::Sounds::Instance ? &game::Sounds::Instance->Object() : nullptr;
+    std::vector<ObjectHandle> stack = world.RootObjects();
+    while (!stack.empty()) {
+        ObjectHandle o = stack.back();
+        stack.pop_back();
+        if (!o || !o->ActiveInHierarchy() || o.Get() == sounds) continue;
+        if (auto canvas = o->GetComponent<engine::Canvas>(); canvas && canvas->sortingOrder >= engine::kOverlayCanvasOrder) continue;
+        out.emplace_back(o->Path(), o->Position());
+        for (int i = 0; i < o->ChildCount(); ++i) stack.push_back(o->GetChild(i));
+    }
+    return out;
+}
+
+std::string Moved(const std::vector<std::pair<std::string, engine::Vec3>>& before, const std::vector<std::pair<std::string, engine::Vec3>>& after) {
+    if (before.size() != after.size()) return std::to_string(before.size()) + " objects shown became " + std::to_string(after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const engine::Vec3 a = before[i].second, b = after[i].second;
+        if (before[i].first != after[i].first || std::fabs(a.x - b.x) > 1e-5f || std::fabs(a.y - b.y) > 1e-5f || std::fabs(a.z - b.z) > 1e-5f)
+            return before[i].first + " moved";
+    }
+    return {};
+}
+
+// Opens the settings panel with its button. Empty when it opened; "n/a" when there is no
+// settings button to press here; else what went wrong.
+std::string OpenPanel(engine::World& world) {
+    game::Sounds* sounds = game::Sounds::Instance.Get();
+    if (!sounds || !Pressable(sounds->SettingsBtn)) return "n/a";
+    const engine::ScreenRect r = sounds->SettingsBtn->GetComponent<engine::RectTransform>()->ScreenRectPixels();
+    const auto reached = world.GetSystem<engine::UiSystem>().ButtonAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    if (!reached || reached->ObjectRef() != sounds->SettingsBtn) {
+        const ObjectHandle cover = world.GetSystem<engine::UiSystem>().HitTest({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        return "n/a (" + (cover ? cover->Path() : std::string("something")) + " covers the settings button)";
+    }
+    TapUi(world, sounds->SettingsBtn);
+    if (!sounds->Panel || !sounds->Panel->ActiveInHierarchy()) return "the panel did not open";
+    if (world.TimeScale() != 0) return "the panel opened without pausing";
+    return {};
+}
+
+std::string ClosePanel(engine::World& world) {
+    game::Sounds* sounds = game::Sounds::Instance.Get();
+    const ObjectHandle close = ButtonBoundTo(world, "PopUpOFF");
+    if (!close) return "the panel has no close button to press";
+    TapUi(world, close);
+    if (sounds->Panel->ActiveInHierarchy()) return "the panel did not close";
+    if (world.TimeScale() != 1) return "the game stayed paused after the panel closed";
+    return {};
+}
+
+// The panel open for a second and a half of frames: nothing on game time moves, no loop plays.
+std::string HoldPaused(engine::World& world) {
+    const double time = world.Time().time;
+    const auto before = Positions(world);
+    for (int frame = 0; frame < 90; ++frame) {
+        world.Step(engine::TimeState::kFixedStep);
+        if (world.Time().time != time) return "game time ran under the open panel";
+        const Channels c = ChannelsOf(world);
+        if (c.device && c.voices.size() > 1 && c.device->IsPlaying(c.voices[1]) && c.device->Loops(c.voices[1]))
+            return "a loop sound plays under the open panel";
+    }
+    if (std::string moved = Moved(before, Positions(world)); !moved.empty()) return moved + " under the open panel";
+    return {};
+}
+
+// A mute toggle of the panel pressed twice: the channels it names muted on the device, then not.
+std::string ToggleTwice(engine::World& world, const char* toggle, std::vector<size_t> channels) {
+    const ObjectHandle button = world.Find(std::string("SoundManager/Canvas/Panel/Card/") + toggle);
+    if (!Pressable(button)) return std::string("no ") + toggle + " to press";
+    for (const bool muted : {true, false}) {
+        TapUi(world, button);
+        const Channels c = ChannelsOf(world);
+        for (size_t index : channels) {
+            if (index >= c.voices.size() || c.device->IsMuted(c.voices[index]) != muted)
+                return std::string(toggle) + " left channel " + std::to_string(index) + (muted ? " unmuted" : " muted");
+        }
+    }
+    return {};
+}
+
+// One interruption. Empty when the game took it as it should; "n/a" when the action has no
+// button here; else the fault.
+std::string Interrupt(engine::World& world, Action action) {
+    engine::Input& input = world.GetInput();
+    if (input.PointerHeld()) {  // a finger cannot press a button while it holds elsewhere
+        input.PointerUp(input.PointerPosition());
+        world.Step(engine::TimeState::kFixedStep);
+        if (std::string stray = StrayLoop(world); !stray.empty()) return stray + " after the hold ended";
+    }
+    switch (action) {
+        case Action::kBack: {
+            input.BackKey();
+            world.Step(engine::TimeState::kFixedStep);
+            if (ObjectHandle no = ButtonBoundTo(world, "NoButton")) TapUi(world, no);  // the exit question: stay
+            return {};
+        }
+        case Action::kSettings: {
+            if (std::string e = OpenPanel(world); !e.empty()) return e;
+            if (std::string e = HoldPaused(world); !e.empty()) return e;
+            const double time = world.Time().time;
+            if (std::string e = ClosePanel(world); !e.empty()) return e;
+            if (world.Time().time != time) return "game time ran while the panel closed";
+            world.Step(engine::TimeState::kFixedStep);
+            if (std::fabs(world.Time().time - time - engine::TimeState::kFixedStep) > 1e-6)
+                return "game time did not run on at the fixed step after the panel closed";
+            return {};
+        }
+        case Action::kMuteVoice:
+        case Action::kMuteMusic: {
+            if (std::string e = OpenPanel(world); !e.empty()) return e;
+            const bool voice = action == Action::kMuteVoice;
+            if (std::string e = ToggleTwice(world, voice ? "SoundToggle" : "MusicToggle", voice ? std::vector<size_t>{0, 1} : std::vector<size_t>{2}); !e.empty())
+                return e;
+            return ClosePanel(world);
+        }
+        case Action::kHome: {
+            if (std::string e = OpenPanel(world); !e.empty()) return e;
+            const ObjectHandle home = game::Sounds::Instance->Home;
+            if (!Pressable(home)) {  // the main menu's panel has none
+                if (std::string e = ClosePanel(world); !e.empty()) return e;
+                return "n/a";
+            }
+            TapUi(world, home);
+            for (int frame = 0; frame < 600 && world.CurrentSceneName() != "MainMenu"; ++frame) world.Step(engine::TimeState::kFixedStep);
+            if (world.CurrentSceneName() != "MainMenu") return "the home button did not lead to the main menu";
+            if (world.TimeScale() != 1) return "the main menu opened paused";
+            return {};
+        }
+    }
+    return {};
+}
+
+struct Outcome {
+    int result = -1;
+    std::vector<Point> visited;  // first visits, in order
+    std::vector<int> frames;     // how many frames in a row each first visit lasted
+    std::string fault;           // the first fault seen (empty: none)
+    std::string interruption;    // what Interrupt said ("n/a", a fault, or empty)
+    bool interrupted = false;
+    std::map<std::string, int> settings;  // at the end
+};
+
+// A player reacts to what shows: a case interrupts on the sixth frame of the point's first visit
+// (on its last frame when it is shorter), not in the very frame a scene appears.
+Outcome Play(const Start& start, const std::optional<Point>& at, Action action, int atFrame = 1) {
+    const std::string settings = (std::filesystem::temp_directory_path() / ("state-matrix-" + std::to_string(::getpid()) + ".txt")).string();
+    std::filesystem::remove(settings);
+    Outcome out;
+    {
+        engine::World world;
+        game::StartOptions options;
+        options.seed = 5;
+        options.settingsFile = settings;
+        options.scene = start.scene;
+        std::string error;
+        if (!game::StartGameWorld(world, options, error)) {
+            out.fault = "cannot start: " + error;
+            return out;
+        }
+        std::set<Point> seen;
+        int strayFrames = 0;
+        bool inFirstVisit = false;
+        int frameOfVisit = 0;
+        game::AutoplayOptions play;
+        play.lines = start.line;
+        play.stuckSeconds = 60;
+        play.limitSeconds = 1200;
+        play.onPhase = [&](engine::World& w, const std::string& scene, AutoplayPhase phase) {
+            // Each loading screen is a scene of its own here, named by where it leads.
+            const Point p{phase == AutoplayPhase::kLoading ? scene + " to " + std::to_string(game::LoadingScene::RecordedSceneNumber()) : scene, phase};
+            if (seen.insert(p).second) {
+                out.visited.push_back(p);
+                out.frames.push_back(0);
+                inFirstVisit = true;
+                frameOfVisit = 0;
+            } else if (!(out.visited.back() == p)) {
+                inFirstVisit = false;
+            }
+            if (inFirstVisit) ++out.frames.back();
+            ++frameOfVisit;
+            // One frame of grace: the frame that lets go stops the loop.
+            strayFrames = StrayLoop(w).empty() ? 0 : strayFrames + 1;
+            if (strayFrames > 1 && out.fault.empty()) out.fault = StrayLoop(w) + " in " + scene + " (" + game::PhaseName(phase) + ")";
+            if (!at || out.interrupted || !(p == *at) || !inFirstVisit || frameOfVisit < atFrame) return false;
+            out.interrupted = true;
+            const auto before = StoredSettings(w);
+            out.interruption = Interrupt(w, action);
+            // The game may store a setting for the first time meanwhile; none it held may change.
+            const auto after = StoredSettings(w);
+            for (const auto& [key, value] : before) {
+                if (value != -1 && after.at(key) != value && out.fault.empty())
+                    out.fault = "settings changed from " + Describe(before) + " to " + Describe(after);
+            }
+            return true;
+        };
+        std::vector<std::string> taken;
+        out.result = game::RunAutoplay(world, play, {}, taken);
+        out.settings = StoredSettings(world);
+    }
+    std::filesystem::remove(settings);
+    return out;
+}
+
+std::string StartName(const Start& s) { return s.scene.empty() ? s.line + " line from the main menu" : s.scene; }
+
+struct Row {
+    std::string start, scene, phase, action, result;
+};
+
+std::string Table(const std::vector<Row>& rows) {
+    std::ostringstream t;
+    t << "| start | scene | phase | action | result |\n|---|---|---|---|---|\n";
+    for (const Row& r : rows) t << "| " << r.start << " | " << r.scene << " | " << r.phase << " | " << r.action << " | " << r.result << " |\n";
+    return t.str();
+}
+
+// Plays every case from `start`; returns the rows and adds a failure for each fault.
+std::vector<Row> RunMatrix(const Start& start, std::set<std::string>* scenesSeen = nullptr) {
+    std::vector<Row> rows;
+    const Outcome reference = Play(start, std::nullopt, Action::kBack);
+    EXPECT_EQ(reference.result, 0) << StartName(start) << ": the autoplay does not play through without interruptions";
+    EXPECT_EQ(reference.fault, "") << StartName(start);
+    for (size_t i = 0; i < reference.visited.size(); ++i) {
+        const Point& p = reference.visited[i];
+        if (scenesSeen) scenesSeen->insert(p.scene);
+        for (Action action : kActions) {
+            const Outcome o = Play(start, p, action, std::min(6, reference.frames[i]));
+            std::string result;
+            if (!o.interrupted) result = "FAULT: the run never came back to this point";
+            else if (!o.interruption.empty() && o.interruption.rfind("n/a", 0) != 0) result = "FAULT: " + o.interruption;
+            else if (!o.fault.empty()) result = "FAULT: " + o.fault;
+            else if (o.result != 0) result = "FAULT: stuck after the interruption (see the log)";
+            // Home from a run started in a station goes through the main menu, which stores the
+            // first-run settings the uninterrupted run never saw: those runs keep the check above.
+            else if (o.settings != reference.settings && !(action == Action::kHome && !start.scene.empty())) result = "FAULT: settings at the end " + Describe(o.settings) + ", uninterrupted " + Describe(reference.settings);
+            else if (o.interruption == "n/a") result = "n/a (no button here)";
+            else result = o.interruption.empty() ? "ok" : o.interruption;
+            EXPECT_EQ(result.rfind("FAULT", 0), std::string::npos) << StartName(start) << " / " << p.scene << " / " << game::PhaseName(p.phase) << " / "
+                                                                   << ActionName(action) << ": " << result;
+            rows.push_back({StartName(start), p.scene, game::PhaseName(p.phase), ActionName(action), result});
+        }
+    }
+    return rows;
+}
+
+void Report(const std::string& name, const std::vector<Row>& rows) {
+    const std::string table = Table(rows);
+    std::printf("%s", table.c_str());
+    std::ofstream(name + ".txt") << table;
+}
+
+class StateMatrix : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Log::SetStderr(false);
+        engine::ads::AdService::SetSimulatedTime(true);
+        engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
+    }
+};
+
+TEST_F(StateMatrix, SneakerLineFromTheMainMenu) { Report("state-matrix-sneaker", RunMatrix({"sneaker", ""})); }
+
+TEST_F(StateMatrix, HeelLineFromTheMainMenu) { Report("state-matrix-heel", RunMatrix({"heel", ""})); }
+
+// Stations that a line does not reach from the main menu yet (a scene before them is missing):
+// each from its own scene to the end of its line.
+TEST_F(StateMatrix, StationsTheLinesDoNotReachYet) {
+    std::set<std::string> reached;
+    for (const char* line : {"sneaker", "heel"}) {
+        for (const Point& p : Play({line, ""}, std::nullopt, Action::kBack).visited) reached.insert(p.scene);
+    }
+    std::vector<std::string> scenes;
+    {
+        engine::World world;
+        game::StartOptions options;
+        options.settingsFile = (std::filesystem::temp_directory_path() / ("state-matrix-list-" + std::to_string(::getpid()) + ".txt")).string();
+        std::string error;
+        ASSERT_TRUE(game::StartGameWorld(world, options, error)) << error;
+        scenes = world.SceneList();
+        std::filesystem::remove(options.settingsFile);
+    }
+    std::vector<Row> rows;
+    for (const std::string& scene : scenes) {
+        if (reached.count(scene)) continue;
+        bool station = false;
+        {
+            engine::World probe;
+            game::StartOptions options;
+            options.scene = scene;
+            options.settingsFile = (std::filesystem::temp_directory_path() / ("state-matrix-probe-" + std::to_string(::getpid()) + ".txt")).string();
+            std::string error;
+            station = game::StartGameWorld(probe, options, error) && probe.FindComponent<game::StationManager>();
+            std::filesystem::remove(options.settingsFile);
+        }
+        if (!station) continue;
+        std::set<std::string> seen;
+        const std::vector<Row> more = RunMatrix({scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker", scene}, &seen);
+        rows.insert(rows.end(), more.begin(), more.end());
+        reached.insert(seen.begin(), seen.end());
+    }
+    Report("state-matrix-stations", rows);
+}
+
+}  // namespace
