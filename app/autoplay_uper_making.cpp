@@ -77,6 +77,9 @@ bool PlayUperMaking(StationHands& hands) {
         hands.HoldOn(start ? start : scissors, "cut design " + std::to_string(play.cuts));
         return true;
     }
+    // A cut let go of half way (the settings panel, a lifted finger) stands still with the hint
+    // hidden: holding again anywhere cuts on.
+    if (!busy && play.cuts > 0 && hands.OnScreen(scissors) && hands.HoldAgain("hold again to cut on")) return true;
     if (busy) hands.Progress();
     return busy;
 }

@@ -1,9 +1,14 @@
-// What a frame of each station costs: every station scene of the build, started as `--scene`
-// starts it and played headless by the autoplay with its pointer input until the station hands
-// over to the loading screen. Reported per station: microseconds per frame (World::Step whole:
+// What a frame of each scene costs: every scene of the build (the menus, the loading screen and
+// every station), started as `--scene` starts it and played headless by the autoplay with its
+// pointer input until the scene hands over (a scene the bot has no business in, the ad page, is
+// watched for ten seconds). Reported per scene: microseconds per frame (World::Step whole:
 // input, UI, ticks, sequences, tweens, animation, triggers and the GUI passes; not the bot's
 // decisions, and not the drawing, which is the front end's and is measured by sdl_render_bench), the
 // frames played, and the peak of heap memory the run held (the world, its scene and the play).
+// SceneLoad/<scene>: World::LoadSceneNow of the scene in a world that started in the main menu,
+// as the loading screen opens it: its file read and built, its art and sounds read for the first
+// time (a fresh world each iteration, so nothing of the scene is cached).
+// Draw calls and textures per frame: sdl_scene_draw_bench.
 //
 //   build/release/bench/scene_frame_bench [--benchmark_filter=HeelSole]
 #include <benchmark/benchmark.h>
@@ -23,7 +28,6 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/world.h"
-#include "services/station.h"
 
 // Heap in use, counted by the allocation functions of this program.
 namespace {
@@ -61,8 +65,9 @@ std::string SettingsFile() {
     return (std::filesystem::temp_directory_path() / ("scene-frame-bench-" + std::to_string(::getpid()) + ".txt")).string();
 }
 
-// Plays the station once in a fresh world; false when it is no station or did not finish.
-bool PlayStation(const std::string& scene, long& frames, double& seconds, size_t& peak) {
+// Plays the scene once in a fresh world; false when it did not start or played no frame.
+// `handedOver` says whether the bot played it through to the next scene.
+bool PlayScene(const std::string& scene, long& frames, double& seconds, size_t& peak, bool& handedOver) {
     const size_t base = gInUse.load();
     gPeak.store(base);
     engine::World world;
@@ -71,9 +76,14 @@ bool PlayStation(const std::string& scene, long& frames, double& seconds, size_t
     start.scene = scene;
     start.settingsFile = SettingsFile();
     std::string error;
-    if (!game::StartGameWorld(world, start, error) || !world.FindComponent<game::StationManager>()) return false;
+    if (!game::StartGameWorld(world, start, error)) return false;
+    // A returning player's game: the sneaker line is unlocked (a run started in the Selection
+    // never met the main menu, which readies the rewarded video that unlocks it).
+    world.Settings().SetInt("UnlockSneakers", 1);
     game::AutoplayOptions options;
     options.oneScene = true;
+    options.stuckSeconds = 10;
+    options.limitSeconds = 120;  // the longest station takes under a minute
     options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
     std::vector<std::string> taken;
     // Only the frames are timed: the bot's decisions between them are the player's part.
@@ -88,16 +98,18 @@ bool PlayStation(const std::string& scene, long& frames, double& seconds, size_t
     frames = static_cast<long>(world.Time().frameCount - firstFrame);
     seconds = stepping;
     peak = gPeak.load() - std::min(base, gPeak.load());
-    return result == 0 && frames > 0;
+    handedOver = result == 0 && world.CurrentSceneName() != scene;
+    return frames > 0;
 }
 
-void StationFrame(benchmark::State& state, const std::string& scene) {
+void SceneFrame(benchmark::State& state, const std::string& scene) {
     long frames = 0;
     double seconds = 0;
     size_t peak = 0;
+    bool handedOver = false;
     double totalFrames = 0, totalSeconds = 0;
     for (auto _ : state) {
-        if (!PlayStation(scene, frames, seconds, peak)) {
+        if (!PlayScene(scene, frames, seconds, peak, handedOver)) {
             state.SkipWithError(("the autoplay did not play " + scene + " through").c_str());
             return;
         }
@@ -108,10 +120,34 @@ void StationFrame(benchmark::State& state, const std::string& scene) {
     state.counters["us_per_frame"] = totalFrames > 0 ? 1e6 * totalSeconds / totalFrames : 0;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["played_through"] = handedOver ? 1 : 0;
 }
 
-// The station scenes of the build: every listed scene that holds a station manager.
-std::vector<std::string> StationScenes() {
+void SceneLoad(benchmark::State& state, const std::string& scene) {
+    size_t objects = 0;
+    for (auto _ : state) {
+        engine::World world;
+        game::StartOptions start;
+        start.settingsFile = SettingsFile();
+        std::string error;
+        if (!game::StartGameWorld(world, start, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool loaded = world.LoadSceneNow(scene);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (!loaded) {
+            state.SkipWithError(("cannot load " + scene).c_str());
+            return;
+        }
+        objects = world.ObjectCount();
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
+// The scenes of the build, in its order.
+std::vector<std::string> BuildScenes() {
     engine::World world;
     game::StartOptions start;
     start.settingsFile = SettingsFile();
@@ -120,24 +156,24 @@ std::vector<std::string> StationScenes() {
         std::fprintf(stderr, "scene_frame_bench: %s\n", error.c_str());
         return {};
     }
-    std::vector<std::string> stations;
-    for (const std::string& scene : world.SceneList()) {
-        engine::World probe;
-        game::StartOptions one = start;
-        one.scene = scene;
-        if (game::StartGameWorld(probe, one, error) && probe.FindComponent<game::StationManager>()) stations.push_back(scene);
-    }
-    return stations;
+    return world.SceneList();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetStderr(false);
-    for (const std::string& scene : StationScenes()) {
-        benchmark::RegisterBenchmark(("StationFrame/" + scene).c_str(), [scene](benchmark::State& s) { StationFrame(s, scene); })
+    const std::vector<std::string> scenes = BuildScenes();
+    for (const std::string& scene : scenes) {
+        benchmark::RegisterBenchmark(("SceneFrame/" + scene).c_str(), [scene](benchmark::State& s) { SceneFrame(s, scene); })
             ->UseManualTime()
             ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const std::string& scene : scenes) {
+        benchmark::RegisterBenchmark(("SceneLoad/" + scene).c_str(), [scene](benchmark::State& s) { SceneLoad(s, scene); })
+            ->UseManualTime()
+            ->Iterations(5)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

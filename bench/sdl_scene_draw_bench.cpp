@@ -1,0 +1,138 @@
+// What drawing each scene asks of the renderer: every scene of the build, started as `--scene`
+// starts it and played headless by the autoplay (as scene_frame_bench plays it), drawn through
+// the SDL backend on SDL's offscreen driver (a real GL renderer) every sixth frame. Reported per
+// scene: draw calls and distinct textures per drawn frame (mean and most), and the milliseconds a
+// drawn frame takes, reading it back included.
+//
+//   SDL_VIDEODRIVER=offscreen build/release/bench/sdl_scene_draw_bench [--benchmark_filter=Selection]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autoplay.h"
+#include "game_start.h"
+#include "platform/backend/sdl/sdl_pictures.h"
+#include "platform/backend/sdl/sdl_renderer.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace {
+
+std::string SettingsFile() {
+    return (std::filesystem::temp_directory_path() / ("scene-draw-bench-" + std::to_string(::getpid()) + ".txt")).string();
+}
+
+engine::OffscreenPictures* Pictures() {
+    static std::unique_ptr<engine::OffscreenPictures> pictures = engine::OffscreenPictures::Create(1360, 768);
+    return pictures.get();
+}
+
+struct Draws {
+    long frames = 0;
+    double seconds = 0;
+    double calls = 0, textures = 0;
+    int mostCalls = 0, mostTextures = 0;
+};
+
+bool DrawScene(const std::string& scene, Draws& d) {
+    std::filesystem::remove(SettingsFile());
+    engine::World world;
+    game::StartOptions start;
+    start.seed = 7;
+    start.scene = scene;
+    start.settingsFile = SettingsFile();
+    std::string error;
+    if (!game::StartGameWorld(world, start, error)) return false;
+    // A returning player's game: the sneaker line is unlocked (a run started in the Selection
+    // never met the main menu, which readies the rewarded video that unlocks it).
+    world.Settings().SetInt("UnlockSneakers", 1);
+    engine::OffscreenPictures* pictures = Pictures();
+    game::AutoplayOptions options;
+    options.oneScene = true;
+    options.stuckSeconds = 10;
+    options.limitSeconds = 120;  // the longest station takes under a minute  // a scene the bot has no business in (the ad page) is watched this long
+    options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    options.step = [&](engine::World& stepped) {
+        stepped.Step(engine::TimeState::kFixedStep);
+        if (stepped.Time().frameCount % 6 != 0) return;
+        const auto t0 = std::chrono::steady_clock::now();
+        pictures->Draw(stepped, rgba, w, h);
+        d.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const engine::RenderCounters& c = pictures->Renderer().Counters();
+        ++d.frames;
+        d.calls += c.drawCalls;
+        d.textures += c.texturesUsed;
+        d.mostCalls = std::max(d.mostCalls, c.drawCalls);
+        d.mostTextures = std::max(d.mostTextures, c.texturesUsed);
+    };
+    std::vector<std::string> taken;
+    game::RunAutoplay(world, options, {}, taken);
+    return d.frames > 0;
+}
+
+void SceneDraw(benchmark::State& state, const std::string& scene) {
+    if (!Pictures()) {
+        state.SkipWithError("no offscreen GL renderer");
+        return;
+    }
+    Draws total;
+    for (auto _ : state) {
+        Draws d;
+        if (!DrawScene(scene, d)) {
+            state.SkipWithError(("nothing of " + scene + " was drawn").c_str());
+            return;
+        }
+        state.SetIterationTime(d.seconds / static_cast<double>(d.frames));
+        total.frames += d.frames;
+        total.calls += d.calls;
+        total.textures += d.textures;
+        total.mostCalls = std::max(total.mostCalls, d.mostCalls);
+        total.mostTextures = std::max(total.mostTextures, d.mostTextures);
+    }
+    const double n = static_cast<double>(std::max(1L, total.frames));
+    state.counters["draw_calls"] = total.calls / n;
+    state.counters["draw_calls_max"] = total.mostCalls;
+    state.counters["textures"] = total.textures / n;
+    state.counters["textures_max"] = total.mostTextures;
+    state.counters["frames_drawn"] = n;
+}
+
+std::vector<std::string> BuildScenes() {
+    engine::World world;
+    game::StartOptions start;
+    start.settingsFile = SettingsFile();
+    std::string error;
+    if (!game::StartGameWorld(world, start, error)) {
+        std::fprintf(stderr, "sdl_scene_draw_bench: %s\n", error.c_str());
+        return {};
+    }
+    return world.SceneList();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "2", 0);  // the software GL rasteriser: a few threads, not one a core
+    engine::Log::SetStderr(false);
+    for (const std::string& scene : BuildScenes()) {
+        benchmark::RegisterBenchmark(("SceneDraw/" + scene).c_str(), [scene](benchmark::State& s) { SceneDraw(s, scene); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(SettingsFile());
+    return 0;
+}
