@@ -2,6 +2,8 @@
 #include "game_start.h"
 
 #include "game_registry.h"
+#include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/scene_file.h"
 #include "platform/settings_store.h"
 #include "platform/world.h"
@@ -27,6 +29,7 @@ bool StartPersistentObjects(engine::World& world, std::string& error) {
 
 bool StartGameWorld(engine::World& world, const StartOptions& o, std::string& error) {
     RegisterGameTypes();
+    engine::Log::Info("APP: content from " + world.GetAssets().Root());
     if (o.seed) world.Rng().Seed(*o.seed);
     world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
     world.App().SetNetworkReachable(!o.offline);

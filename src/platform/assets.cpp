@@ -2,6 +2,7 @@
 #include "platform/assets.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,8 +10,18 @@
 
 namespace engine {
 
+std::string ContentBesideExecutable() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    const std::filesystem::path content = executable.parent_path() / "content";
+    return std::filesystem::is_regular_file(content / "scenes" / "build.json", error) ? content.string() : std::string();
+}
+
 std::string DefaultContentRoot() {
     if (const char* env = std::getenv("ATELIER_CONTENT"); env && *env) return env;
+    // The shipped game: the binary with its content folder beside it, wherever it was put.
+    if (std::string beside = ContentBesideExecutable(); !beside.empty()) return beside;
     return std::string(ATELIER_SOURCE_DIR) + "/content";
 }
 

@@ -7,7 +7,8 @@
 // app's config, the build's scene list, and the SDL renderer and mixer. So a world pointed at
 // another folder (a test's temporary folder, a tool's, the web build's packaged files) reads
 // everything from there. The folder of a new world is DefaultContentRoot(), the one place that
-// decides it: $ATELIER_CONTENT when set, else the source tree's content/.
+// decides it: $ATELIER_CONTENT when set, else a content/ folder beside the executable (the
+// shipped game, tools/package.sh), else the source tree's content/.
 //
 // Paths given to it are relative to the content folder ("art/pencil.svg"); an absolute path is
 // taken as it is. Failed loads are remembered with their message (AssetCache): a missing sprite
@@ -46,8 +47,11 @@ struct DataFileAsset {
 };
 
 // The content folder of a world that is given none: $ATELIER_CONTENT when set and not empty,
+// else the folder "content" beside the running executable when it holds scenes/build.json,
 // else the source tree's content/.
 std::string DefaultContentRoot();
+// That folder beside the running executable (Linux: /proc/self/exe), or empty when it is absent.
+std::string ContentBesideExecutable();
 
 class Assets {
 public:

@@ -1,0 +1,33 @@
+# The shipped folder runs from anywhere: installs the game into OUT (binary and content beside
+# it), then runs the installed binary headless from another working directory with no
+# ATELIER_CONTENT, and checks that it read its content from the installed folder.
+#   cmake -DBUILD_DIR=... -DOUT=... -P run_package.cmake
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${OUT}/shoe-atelier" --strip RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (exit ${rc})")
+endif()
+file(MAKE_DIRECTORY "${OUT}/elsewhere")
+unset(ENV{ATELIER_CONTENT})
+execute_process(COMMAND "${OUT}/shoe-atelier/atelier" --autoplay sneaker --settings "${OUT}/settings.txt" --log "${OUT}/run.log"
+                WORKING_DIRECTORY "${OUT}/elsewhere" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed game failed (exit ${rc}); see ${OUT}/run.log")
+endif()
+file(READ "${OUT}/run.log" log)
+string(FIND "${log}" "APP: content from ${OUT}/shoe-atelier/content" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game did not read the content beside it; see ${OUT}/run.log")
+endif()
+string(FIND "${log}" "AUTOPLAY: the sneaker line is played to the end of what exists" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game did not play the sneaker line through; see ${OUT}/run.log")
+endif()
+file(GLOB_RECURSE files "${OUT}/shoe-atelier/*")
+set(bytes 0)
+foreach(f ${files})
+  file(SIZE "${f}" size)
+  math(EXPR bytes "${bytes} + ${size}")
+endforeach()
+math(EXPR kib "${bytes} / 1024")
+message(STATUS "the shipped folder: ${kib} KiB")
