@@ -3,8 +3,9 @@
 // the settings panel opened and closed, each mute toggle on and off, the home button), a fresh run
 // plays to that point, interrupts, and plays on to the end. Every case checks that the game goes
 // on to the end of the line, that the open panel freezes game time and every object, that game
-// time runs on at the fixed step once it closes, that no loop sound plays without a held pointer
-// or under the open panel (read from the audio device), and that the three settings are intact.
+// time runs on at the fixed step once it closes, that a second later the world is the same as
+// after a pause of one frame, that no loop sound plays without a held pointer or under the open
+// panel (read from the audio device), and that the three settings are intact.
 //
 // Starts: both lines from the main menu, then each station the lines do not reach yet, from its
 // own scene. The table of cases is printed and written to state-matrix.txt beside the test.
@@ -185,11 +186,11 @@ std::string ClosePanel(engine::World& world) {
     return {};
 }
 
-// The panel open for a second and a half of frames: nothing on game time moves, no loop plays.
-std::string HoldPaused(engine::World& world) {
+// The panel open for `frames` frames: nothing on game time moves, no loop plays.
+std::string HoldPaused(engine::World& world, int frames) {
     const double time = world.Time().time;
     const auto before = Positions(world);
-    for (int frame = 0; frame < 90; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         world.Step(engine::TimeState::kFixedStep);
         if (world.Time().time != time) return "game time ran under the open panel";
         const Channels c = ChannelsOf(world);
@@ -215,9 +216,16 @@ std::string ToggleTwice(engine::World& world, const char* toggle, std::vector<si
     return {};
 }
 
+// What the world shows a second of game time after the settings panel closed, the bot's hands
+// still: a pause of any length must leave it the same.
+struct AfterResume {
+    double time = -1;
+    std::vector<std::pair<std::string, engine::Vec3>> positions;
+};
+
 // One interruption. Empty when the game took it as it should; "n/a" when the action has no
-// button here; else the fault.
-std::string Interrupt(engine::World& world, Action action) {
+// button here; else the fault. The settings panel stays open for `pauseFrames` frames.
+std::string Interrupt(engine::World& world, Action action, int pauseFrames, AfterResume& resumed) {
     engine::Input& input = world.GetInput();
     if (input.PointerHeld()) {  // a finger cannot press a button while it holds elsewhere
         input.PointerUp(input.PointerPosition());
@@ -233,13 +241,15 @@ std::string Interrupt(engine::World& world, Action action) {
         }
         case Action::kSettings: {
             if (std::string e = OpenPanel(world); !e.empty()) return e;
-            if (std::string e = HoldPaused(world); !e.empty()) return e;
+            if (std::string e = HoldPaused(world, pauseFrames); !e.empty()) return e;
             const double time = world.Time().time;
             if (std::string e = ClosePanel(world); !e.empty()) return e;
             if (world.Time().time != time) return "game time ran while the panel closed";
             world.Step(engine::TimeState::kFixedStep);
             if (std::fabs(world.Time().time - time - engine::TimeState::kFixedStep) > 1e-6)
                 return "game time did not run on at the fixed step after the panel closed";
+            for (int frame = 1; frame < 60; ++frame) world.Step(engine::TimeState::kFixedStep);
+            resumed = {world.Time().time, Positions(world)};
             return {};
         }
         case Action::kMuteVoice:
@@ -275,11 +285,12 @@ struct Outcome {
     std::string interruption;    // what Interrupt said ("n/a", a fault, or empty)
     bool interrupted = false;
     std::map<std::string, int> settings;  // at the end
+    AfterResume resumed;                   // the settings panel's cases
 };
 
 // A player reacts to what shows: a case interrupts on the sixth frame of the point's first visit
 // (on its last frame when it is shorter), not in the very frame a scene appears.
-Outcome Play(const Start& start, const std::optional<Point>& at, Action action, int atFrame = 1) {
+Outcome Play(const Start& start, const std::optional<Point>& at, Action action, int atFrame = 1, int pauseFrames = 90) {
     const std::string settings = (std::filesystem::temp_directory_path() / ("state-matrix-" + std::to_string(::getpid()) + ".txt")).string();
     std::filesystem::remove(settings);
     Outcome out;
@@ -321,7 +332,7 @@ Outcome Play(const Start& start, const std::optional<Point>& at, Action action, 
             if (!at || out.interrupted || !(p == *at) || !inFirstVisit || frameOfVisit < atFrame) return false;
             out.interrupted = true;
             const auto before = StoredSettings(w);
-            out.interruption = Interrupt(w, action);
+            out.interruption = Interrupt(w, action, pauseFrames, out.resumed);
             // The game may store a setting for the first time meanwhile; none it held may change.
             const auto after = StoredSettings(w);
             for (const auto& [key, value] : before) {
@@ -336,6 +347,18 @@ Outcome Play(const Start& start, const std::optional<Point>& at, Action action, 
     }
     std::filesystem::remove(settings);
     return out;
+}
+
+// The same pause for one frame only: a second after the panel closed both runs show the same
+// game time and every object in the same place.
+bool ResumesExactly(const Start& start, const Point& p, int atFrame, const AfterResume& longPause, std::string& why) {
+    const Outcome brief = Play(start, p, Action::kSettings, atFrame, 1);
+    if (!brief.interruption.empty()) return why = "the one-frame pause: " + brief.interruption, false;
+    if (std::fabs(brief.resumed.time - longPause.time) > 1e-9)
+        return why = "after the pause game time is " + std::to_string(longPause.time) + ", not " + std::to_string(brief.resumed.time), false;
+    if (std::string moved = Moved(brief.resumed.positions, longPause.positions); !moved.empty())
+        return why = moved + ": a long pause changed what followed it", false;
+    return true;
 }
 
 std::string StartName(const Start& s) { return s.scene.empty() ? s.line + " line from the main menu" : s.scene; }
@@ -361,12 +384,14 @@ std::vector<Row> RunMatrix(const Start& start, std::set<std::string>* scenesSeen
         const Point& p = reference.visited[i];
         if (scenesSeen) scenesSeen->insert(p.scene);
         for (Action action : kActions) {
-            const Outcome o = Play(start, p, action, std::min(6, reference.frames[i]));
+            const int atFrame = std::min(6, reference.frames[i]);
+            const Outcome o = Play(start, p, action, atFrame);
             std::string result;
             if (!o.interrupted) result = "FAULT: the run never came back to this point";
             else if (!o.interruption.empty() && o.interruption.rfind("n/a", 0) != 0) result = "FAULT: " + o.interruption;
             else if (!o.fault.empty()) result = "FAULT: " + o.fault;
             else if (o.result != 0) result = "FAULT: stuck after the interruption (see the log)";
+            else if (action == Action::kSettings && o.interruption.empty() && !ResumesExactly(start, p, atFrame, o.resumed, result)) result = "FAULT: " + result;
             // Home from a run started in a station goes through the main menu, which stores the
             // first-run settings the uninterrupted run never saw: those runs keep the check above.
             else if (o.settings != reference.settings && !(action == Action::kHome && !start.scene.empty())) result = "FAULT: settings at the end " + Describe(o.settings) + ", uninterrupted " + Describe(reference.settings);
