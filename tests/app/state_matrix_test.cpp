@@ -8,14 +8,21 @@
 // panel (read from the audio device), and that the three settings are intact.
 //
 // Starts: both lines from the main menu, then each station the lines do not reach yet, from its
-// own scene. The table of cases is printed and written to state-matrix.txt beside the test.
+// own scene. The table of cases is printed and written to state-matrix-*.txt beside the test.
+//
+// Every case replays its line from the start (runs repeat exactly), a fraction of a second each
+// in the release build. $ATELIER_MATRIX_SAMPLE=N plays one case in N: each point keeps one
+// action, taken in turn, so every point and every action is still tried (the sanitizer build,
+// ten times slower, sets it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -374,16 +381,26 @@ std::string Table(const std::vector<Row>& rows) {
     return t.str();
 }
 
-// Plays every case from `start`; returns the rows and adds a failure for each fault.
+size_t SampleEvery() {
+    const char* text = std::getenv("ATELIER_MATRIX_SAMPLE");
+    const long n = text ? std::strtol(text, nullptr, 10) : 1;
+    return n > 1 ? static_cast<size_t>(n) : 1;
+}
+
+// Plays every case from `start` (or the sample of them); returns the rows and adds a failure for
+// each fault.
 std::vector<Row> RunMatrix(const Start& start, std::set<std::string>* scenesSeen = nullptr) {
     std::vector<Row> rows;
+    const size_t every = SampleEvery();
     const Outcome reference = Play(start, std::nullopt, Action::kBack);
     EXPECT_EQ(reference.result, 0) << StartName(start) << ": the autoplay does not play through without interruptions";
     EXPECT_EQ(reference.fault, "") << StartName(start);
     for (size_t i = 0; i < reference.visited.size(); ++i) {
         const Point& p = reference.visited[i];
         if (scenesSeen) scenesSeen->insert(p.scene);
-        for (Action action : kActions) {
+        for (size_t a = 0; a < std::size(kActions); ++a) {
+            const Action action = kActions[a];
+            if ((i + a) % every != 0) continue;  // the sample: point i keeps the actions a with i + a a multiple of N
             const int atFrame = std::min(6, reference.frames[i]);
             const Outcome o = Play(start, p, action, atFrame);
             std::string result;
