@@ -374,10 +374,23 @@ struct Row {
     std::string start, scene, phase, action, result;
 };
 
+// One line a (scene, phase): the result of each action in its column ("-": not in the sample).
 std::string Table(const std::vector<Row>& rows) {
     std::ostringstream t;
-    t << "| start | scene | phase | action | result |\n|---|---|---|---|---|\n";
-    for (const Row& r : rows) t << "| " << r.start << " | " << r.scene << " | " << r.phase << " | " << r.action << " | " << r.result << " |\n";
+    t << "| start | scene | phase |";
+    for (Action a : kActions) t << " " << ActionName(a) << " |";
+    t << "\n|---|---|---|";
+    for (size_t a = 0; a < std::size(kActions); ++a) t << "---|";
+    t << "\n";
+    for (size_t i = 0; i < rows.size();) {
+        const Row& first = rows[i];
+        std::map<std::string, std::string> results;
+        for (; i < rows.size() && rows[i].start == first.start && rows[i].scene == first.scene && rows[i].phase == first.phase; ++i)
+            results[rows[i].action] = rows[i].result;
+        t << "| " << first.start << " | " << first.scene << " | " << first.phase << " |";
+        for (Action a : kActions) t << " " << (results.count(ActionName(a)) ? results[ActionName(a)] : "-") << " |";
+        t << "\n";
+    }
     return t.str();
 }
 
