@@ -166,6 +166,20 @@ std::string Moved(const std::vector<std::pair<std::string, engine::Vec3>>& befor
     return {};
 }
 
+// A full-screen ad is up: an overlay canvas shows a button (its close button).
+bool AdShowing(engine::World& world) {
+    for (const auto& canvas : world.FindComponents<engine::Canvas>()) {
+        if (canvas->sortingOrder < engine::kOverlayCanvasOrder || !canvas->Object().ActiveInHierarchy()) continue;
+        for (const auto& button : world.FindComponents<engine::Button>()) {
+            if (!Pressable(button->ObjectRef())) continue;
+            for (const engine::SceneObject* o = &button->Object(); o; o = o->Parent().Get()) {
+                if (o == &canvas->Object()) return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Opens the settings panel with its button. Empty when it opened; "n/a" when there is no
 // settings button to press here; else what went wrong.
 std::string OpenPanel(engine::World& world) {
@@ -293,6 +307,7 @@ struct Outcome {
     bool interrupted = false;
     std::map<std::string, int> settings;  // at the end
     AfterResume resumed;                   // the settings panel's cases
+    bool adCovered = false;                // an ad covered the point when it came
 };
 
 // A player reacts to what shows: a case interrupts on the sixth frame of the point's first visit
@@ -337,6 +352,11 @@ Outcome Play(const Start& start, const std::optional<Point>& at, Action action, 
             strayFrames = StrayLoop(w).empty() ? 0 : strayFrames + 1;
             if (strayFrames > 1 && out.fault.empty()) out.fault = StrayLoop(w) + " in " + scene + " (" + game::PhaseName(phase) + ")";
             if (!at || out.interrupted || !(p == *at) || !inFirstVisit || frameOfVisit < atFrame) return false;
+            // A player waits out a full-screen ad before reaching for the settings button.
+            if (action != Action::kBack && AdShowing(w)) {
+                out.adCovered = true;
+                return false;
+            }
             out.interrupted = true;
             const auto before = StoredSettings(w);
             out.interruption = Interrupt(w, action, pauseFrames, out.resumed);
@@ -417,7 +437,8 @@ std::vector<Row> RunMatrix(const Start& start, std::set<std::string>* scenesSeen
             const int atFrame = std::min(6, reference.frames[i]);
             const Outcome o = Play(start, p, action, atFrame);
             std::string result;
-            if (!o.interrupted) result = "FAULT: the run never came back to this point";
+            if (!o.interrupted && o.adCovered) result = "n/a (an ad covers the whole phase)";
+            else if (!o.interrupted) result = "FAULT: the run never came back to this point";
             else if (!o.interruption.empty() && o.interruption.rfind("n/a", 0) != 0) result = "FAULT: " + o.interruption;
             else if (!o.fault.empty()) result = "FAULT: " + o.fault;
             else if (o.result != 0) result = "FAULT: stuck after the interruption (see the log)";
