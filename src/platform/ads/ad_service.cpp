@@ -10,8 +10,13 @@ namespace engine::ads {
 
 namespace {
 
+Threading& StandInThreading() {
+    static Threading threading = Threading::Worker;
+    return threading;
+}
+
 std::unique_ptr<AdTransport> StandInFactory(World& world) {
-    return std::make_unique<StandInAdNetwork>(Behaviour{}, [&world] { return world.App().NetworkReachable(); });
+    return std::make_unique<StandInAdNetwork>(Behaviour{}, [&world] { return world.App().NetworkReachable(); }, StandInThreading());
 }
 
 bool& SimulatedTime() {
@@ -35,10 +40,13 @@ void AdService::SetDefaultFactory(TransportFactory factory) { DefaultFactory() =
 
 void AdService::SetSimulatedTime(bool simulated) { SimulatedTime() = simulated; }
 
+void AdService::SetStandInThreading(Threading threading) { StandInThreading() = threading; }
+
 void AdService::SetNetworkHook(NetworkHook hook) { Hook() = std::move(hook); }
 
 void AdService::Run(Phase) {
     if (simulated_) simulated_->SyncTo(world_.Time().realtime);
+    else if (polled_) polled_->Poll();
 }
 
 bool AdService::InstallTransport(std::unique_ptr<AdTransport> transport) {
@@ -62,6 +70,8 @@ AdNetwork& AdService::Network() {
             standIn->SetSimulated(true);
             standIn->SyncTo(world_.Time().realtime);
             simulated_ = standIn;
+        } else if (standIn && standIn->GetThreading() == Threading::Polled) {
+            polled_ = standIn;
         }
         network_ = std::make_unique<AdNetwork>(std::move(transport), world_.MainThread());
         Built();
@@ -94,7 +104,7 @@ bool ConfigureStandIn(const std::string& file, std::string_view items, std::stri
         return false;
     }
     AdService::SetDefaultFactory([behaviour](World& world) -> std::unique_ptr<AdTransport> {
-        return std::make_unique<StandInAdNetwork>(behaviour, [&world] { return world.App().NetworkReachable(); });
+        return std::make_unique<StandInAdNetwork>(behaviour, [&world] { return world.App().NetworkReachable(); }, StandInThreading());
     });
     return true;
 }

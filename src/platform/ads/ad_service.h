@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/ads/ad_network.h"
+#include "platform/ads/stand_in_network.h"
 #include "platform/world.h"
 
 namespace engine::ads {
@@ -47,6 +48,9 @@ public:
     // Headless runs (scripts, the autoplay) step frames faster than the wall clock: the stand-in
     // networks built from now on then measure their delays in the world's real time instead.
     static void SetSimulatedTime(bool simulated);
+    // Where there are no threads (the browser): the stand-in networks built from now on have no
+    // worker, and the service polls them each frame instead.
+    static void SetStandInThreading(Threading threading);
 
 private:
     bool InstallTransport(std::unique_ptr<AdTransport> transport);
@@ -54,6 +58,7 @@ private:
     World& world_;
     std::unique_ptr<AdNetwork> network_;
     class StandInAdNetwork* simulated_ = nullptr;  // the network's stand-in on simulated time, if so
+    class StandInAdNetwork* polled_ = nullptr;     // the network's stand-in without a worker, if so
 };
 
 // Makes the worlds built from now on use the stand-in network with a behaviour read first from

@@ -88,9 +88,9 @@ bool ParseBehaviour(std::string_view text, Behaviour& behaviour, std::string& er
     return true;
 }
 
-StandInAdNetwork::StandInAdNetwork(Behaviour behaviour, Reachability reachable)
-    : behaviour_(std::move(behaviour)), reachable_(std::move(reachable)) {
-    worker_ = std::thread([this] { WorkerLoop(); });
+StandInAdNetwork::StandInAdNetwork(Behaviour behaviour, Reachability reachable, Threading threading)
+    : behaviour_(std::move(behaviour)), reachable_(std::move(reachable)), threading_(threading) {
+    if (threading_ == Threading::Worker) worker_ = std::thread([this] { WorkerLoop(); });
 }
 
 StandInAdNetwork::~StandInAdNetwork() {
@@ -100,7 +100,7 @@ StandInAdNetwork::~StandInAdNetwork() {
     }
     wake_.notify_all();
     idle_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 void StandInAdNetwork::Connect(AdEventSink sink) {
@@ -135,8 +135,20 @@ void StandInAdNetwork::SyncTo(double seconds) {
     std::unique_lock lock(mutex_);
     if (!simulated_) return;
     if (seconds > simulatedNow_) simulatedNow_ = seconds;
+    if (threading_ == Threading::Polled) {
+        while (RaiseDue(lock)) {
+        }
+        return;
+    }
     wake_.notify_all();
     idle_.wait(lock, [this] { return stopping_ || (!delivering_ && !AnyDueLocked()); });
+}
+
+void StandInAdNetwork::Poll() {
+    if (threading_ != Threading::Polled) return;
+    std::unique_lock lock(mutex_);
+    while (RaiseDue(lock)) {
+    }
 }
 
 void StandInAdNetwork::Schedule(JobKind kind, double delaySeconds, AdEvent event) {
@@ -348,6 +360,29 @@ AdId StandInAdNetwork::Showing() const {
     return showing_;
 }
 
+bool StandInAdNetwork::RaiseDue(std::unique_lock<std::mutex>& lock) {
+    if (jobs_.empty() || stopping_) return false;
+    auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (next->due > NowLocked()) return false;
+    Job job = std::move(*next);
+    jobs_.erase(next);
+    if (job.kind != JobKind::Initialize) {
+        auto it = ads_.find(job.event.ad);
+        if (it == ads_.end()) return true;
+        if (job.event.kind == AdEventKind::Loaded) it->second.loaded = true;
+        if (job.event.kind == AdEventKind::Closed && showing_ == job.event.ad) showing_ = 0;
+    }
+    AdEventSink sink = sink_;
+    delivering_ = true;
+    lock.unlock();  // the sink takes the main thread queue's lock: never hold ours across it
+    if (sink) sink(std::move(job.event));
+    lock.lock();
+    delivering_ = false;
+    return true;
+}
+
 void StandInAdNetwork::WorkerLoop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -356,35 +391,15 @@ void StandInAdNetwork::WorkerLoop() {
             wake_.wait(lock);
             continue;
         }
-        auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
-        if (next->due > NowLocked()) {
-            // Sleeps until the earliest job is due, or until a call changes the list. The time is
-            // copied: the list may be reallocated while the lock is released during the wait.
-            const double due = next->due;
-            if (simulated_) {
-                idle_.notify_all();  // nothing more is due until SyncTo moves the clock
-                wake_.wait(lock);
-            } else {
-                wake_.wait_until(lock, start_ + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(due)));
-            }
-            continue;
+        if (RaiseDue(lock)) continue;
+        // Sleeps until the earliest job is due, or until a call changes the list.
+        const double due = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return a.due < b.due; })->due;
+        if (simulated_) {
+            idle_.notify_all();  // nothing more is due until SyncTo moves the clock
+            wake_.wait(lock);
+        } else {
+            wake_.wait_until(lock, start_ + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(due)));
         }
-        Job job = std::move(*next);
-        jobs_.erase(next);
-        if (job.kind != JobKind::Initialize) {
-            auto it = ads_.find(job.event.ad);
-            if (it == ads_.end()) continue;
-            if (job.event.kind == AdEventKind::Loaded) it->second.loaded = true;
-            if (job.event.kind == AdEventKind::Closed && showing_ == job.event.ad) showing_ = 0;
-        }
-        AdEventSink sink = sink_;
-        delivering_ = true;
-        lock.unlock();  // the sink takes the main thread queue's lock: never hold ours across it
-        if (sink) sink(std::move(job.event));
-        lock.lock();
-        delivering_ = false;
     }
 }
 

@@ -1,7 +1,9 @@
 // The stand-in ad network: a small ad network of this project's own, behind AdTransport.
 //
 // It works on a worker thread of its own and raises its events there, as a real network's SDK
-// does; the ad client moves them to the main thread. What it does is set per run by a Behaviour:
+// does; the ad client moves them to the main thread. Where there are no threads (the browser),
+// it runs without a worker: the main thread calls Poll each frame and the due events are raised
+// there, into the same sink, so they reach their handlers at the same point of a frame. What it does is set per run by a Behaviour:
 // fill or no fill, load latency, failure texts, show failures, and whether the simulated player
 // watches a rewarded ad to its reward or closes it early. While the network is unreachable every
 // load fails with kNetworkErrorMessage after the same latency a real request would take.
@@ -33,6 +35,9 @@ inline constexpr const char* kNetworkErrorMessage = "Network error: the ad serve
 // Twice: the reward event comes a second time before the close (a network that repeats it).
 enum class RewardOutcome : uint8_t { Watch, CloseEarly, Twice };
 
+// Where the network's events are raised from: its own worker thread, or the caller's Poll.
+enum class Threading : uint8_t { Worker, Polled };
+
 struct Behaviour {
     bool fill = true;                     // false: every load fails with failureMessage
     double latencySeconds = 0.5;          // from a load request to its Loaded / FailedToLoad
@@ -56,7 +61,7 @@ public:
     // Asked on the thread that calls Load (the main thread); null means always reachable.
     using Reachability = std::function<bool()>;
 
-    explicit StandInAdNetwork(Behaviour behaviour = {}, Reachability reachable = {});
+    explicit StandInAdNetwork(Behaviour behaviour = {}, Reachability reachable = {}, Threading threading = Threading::Worker);
     // Stops the worker and waits for it; nothing is raised afterwards.
     ~StandInAdNetwork() override;
 
@@ -91,6 +96,10 @@ public:
     // event due by t (still on its own thread) and returns once it has, so a run repeats exactly.
     void SetSimulated(bool simulated);
     void SyncTo(double seconds);
+    // Without a worker: raises every event due now, on the calling thread, in due order. With a
+    // worker it does nothing (the worker raises them).
+    void Poll();
+    Threading GetThreading() const { return threading_; }
     Behaviour CurrentBehaviour() const;
 
     // For the ad drawing and tests: what the network holds right now.
@@ -121,6 +130,9 @@ private:
     void Schedule(JobKind kind, double delaySeconds, AdEvent event);
     void RemoveJobs(AdId ad, JobKind kind);
     void WorkerLoop();
+    // Takes the earliest job if it is due and raises its event with the lock released. False
+    // when none is due.
+    bool RaiseDue(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -143,6 +155,7 @@ private:
     AdId showing_ = 0;
     uint64_t nextOrder_ = 0;
     bool stopping_ = false;
+    Threading threading_;
     std::thread worker_;
 };
 

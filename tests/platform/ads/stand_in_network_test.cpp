@@ -246,12 +246,12 @@ namespace {
 // On simulated time the worker raises each event when SyncTo reaches its due time, exactly: the
 // frame at which a load completes is the same in every run, however fast the frames go.
 TEST(StandInSimulated, EventsComeDueOnTheSimulatedClockSameFrameEveryRun) {
-    auto frameOfLoad = [] {
+    auto frameOfLoad = [](Threading threading) {
         TestWorld w;
         Behaviour b;
         b.initSeconds = 0.1;
         b.latencySeconds = 0.5;
-        auto transport = std::make_unique<StandInAdNetwork>(b, [] { return true; });
+        auto transport = std::make_unique<StandInAdNetwork>(b, [] { return true; }, threading);
         StandInAdNetwork* net = transport.get();
         net->SetSimulated(true);
         AdNetwork client(std::move(transport), w->MainThread());
@@ -276,10 +276,48 @@ TEST(StandInSimulated, EventsComeDueOnTheSimulatedClockSameFrameEveryRun) {
         EXPECT_FALSE(offMain);
         return loadedAt;
     };
-    const uint64_t first = frameOfLoad();
+    const uint64_t first = frameOfLoad(Threading::Worker);
     // Due at 0.1 s + 0.5 s of simulated time: frame 36 syncs to 0.6 s (one frame to deliver).
     EXPECT_NEAR(static_cast<double>(first), 0.6 * 60 + 2, 2);
-    for (int run = 0; run < 5; ++run) EXPECT_EQ(frameOfLoad(), first);
+    for (int run = 0; run < 5; ++run) EXPECT_EQ(frameOfLoad(Threading::Worker), first);
+    // Without a worker (the browser) the same events reach the game on the same frame.
+    EXPECT_EQ(frameOfLoad(Threading::Polled), first);
+}
+
+// Without a worker nothing happens behind the game's back: events wait for Poll, which raises
+// those due on the calling thread, in the order they came due; later ones stay queued.
+TEST(StandInPolled, RaisesDueEventsOnlyFromPollOnTheCallingThreadInDueOrder) {
+    Behaviour b;
+    b.initSeconds = 0.01;
+    b.latencySeconds = 0.02;
+    StandInAdNetwork net(b, {}, Threading::Polled);
+    std::vector<AdEventKind> raised;
+    bool offCaller = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    net.Connect([&](AdEvent e) {
+        offCaller |= std::this_thread::get_id() != caller;
+        raised.push_back(e.kind);
+    });
+    net.CreateBanner(1, kTestBannerUnit, AdSize::SmartBanner, AdPosition::Top);
+    net.CreateInterstitial(2, "standin-test-interstitial");
+    net.Load(1, AdRequest{});
+    net.Initialize();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_TRUE(raised.empty()) << "no worker may raise anything";
+    EXPECT_EQ(net.PendingJobs(), 2u);
+
+    net.Poll();
+    EXPECT_EQ(raised, (std::vector<AdEventKind>{AdEventKind::InitializationComplete, AdEventKind::Loaded}));
+    EXPECT_FALSE(offCaller);
+
+    // A show of the loaded banner's neighbour that has not loaded fails at once; a long load stays.
+    b.latencySeconds = 30;
+    net.SetBehaviour(b);
+    net.Load(2, AdRequest{});
+    net.Show(2);
+    net.Poll();
+    EXPECT_EQ(raised.back(), AdEventKind::FailedToShow);
+    EXPECT_EQ(net.PendingJobs(), 1u) << "the 30 s load is not due";
 }
 
 }  // namespace
