@@ -315,6 +315,44 @@ bool SettingsStore::ParseText(std::string_view text, std::map<std::string, int, 
     return true;
 }
 
+SettingsStore SettingsStore::Open(std::shared_ptr<SettingsMedium> medium) {
+    SettingsStore store;
+    store.medium_ = std::move(medium);
+    if (!store.medium_) return store;
+    const std::string where = "SETTINGS: " + store.medium_->Describe();
+    std::string text, problem;
+    switch (store.medium_->Read(text, problem)) {
+        case SettingsMedium::ReadResult::Missing:
+            Log::Info(where + " holds no settings, first run");
+            return store;
+        case SettingsMedium::ReadResult::Unreadable:
+            store.NotKept("cannot be read (" + problem + ")");
+            return store;
+        case SettingsMedium::ReadResult::Read: break;
+    }
+    std::map<std::string, int, std::less<>> parsed;
+    const std::optional<ParseError> error = Parse(text, parsed);
+    if (!error) {
+        store.values_ = std::move(parsed);
+        return store;
+    }
+    const std::string bad = where + " line " + std::to_string(error->line) + ": " + error->problem;
+    std::string why;
+    if (const std::string aside = store.medium_->SetAside(text, why); !aside.empty()) {
+        Log::Warning(bad + "; kept aside as " + aside + ", starting with defaults");
+    } else {
+        store.saveBlocked_ = true;
+        Log::Warning(bad + "; could not keep it aside (" + why + "), starting with defaults and not saving over it");
+    }
+    return store;
+}
+
+void SettingsStore::NotKept(const std::string& why) {
+    if (notKeptLogged_) return;
+    notKeptLogged_ = true;
+    Log::Warning("SETTINGS: " + medium_->Describe() + " " + why + "; the game goes on, but its settings will not be kept");
+}
+
 std::string SettingsStore::DefaultPath() {
     constexpr std::string_view kRelative = "shoe-atelier/settings.txt";
     // Relative values are invalid by the XDG rules and must be ignored.
@@ -354,18 +392,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
-bool SettingsStore::Save() {
-    if (path_.empty()) return true;
-    if (saveBlocked_) {
-        Log::Warning("SETTINGS: not saving " + path_ +
-                     ": the bad file there could not be moved aside and would be lost");
-        return false;
-    }
-    const auto fail = [this](const std::string& why) {
-        Log::Warning("SETTINGS: could not save " + path_ + ": " + why);
-        return false;
-    };
-
+std::string SettingsStore::Text() const {
     std::string content(kHeader);
     content += '\n';
     for (const auto& [key, value] : values_) {
@@ -377,6 +404,32 @@ bool SettingsStore::Save() {
         content.append(digits, end);
         content += '\n';
     }
+    return content;
+}
+
+bool SettingsStore::Save() {
+    if (medium_) {
+        if (saveBlocked_) {
+            Log::Warning("SETTINGS: not saving into " + medium_->Describe() + ": the bad text there could not be kept aside and would be lost");
+            return false;
+        }
+        std::string problem;
+        if (medium_->Write(Text(), problem)) return true;
+        NotKept("refused the settings (" + problem + ")");
+        return false;
+    }
+    if (path_.empty()) return true;
+    if (saveBlocked_) {
+        Log::Warning("SETTINGS: not saving " + path_ +
+                     ": the bad file there could not be moved aside and would be lost");
+        return false;
+    }
+    const auto fail = [this](const std::string& why) {
+        Log::Warning("SETTINGS: could not save " + path_ + ": " + why);
+        return false;
+    };
+
+    const std::string content = Text();
 
     const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
