@@ -54,7 +54,11 @@ bool ReadWavInfo(const std::string& b, AudioFileInfo& out, std::string& error) {
             out.length = static_cast<double>(frames) / rate;
             return true;
         }
-        at = body + size + (size & 1);  // chunks are padded to an even size
+        // Chunks are padded to an even size. Counted in 64 bits: a 32-bit size_t (the browser
+        // build) would wrap on a huge chunk size and read the file again from the start.
+        const uint64_t next = static_cast<uint64_t>(body) + size + (size & 1);
+        if (next >= b.size()) break;
+        at = static_cast<size_t>(next);
     }
     return error = haveFormat ? "no data chunk" : "no fmt chunk", false;
 }

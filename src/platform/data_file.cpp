@@ -1,6 +1,7 @@
 // Data files: a recursive-descent reader of JSON with comments and trailing commas. See
 // data_file.h for the accepted language and the form of its messages.
 #include "platform/data_file.h"
+#include "platform/float_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -174,7 +175,7 @@ private:
         double value = 0;
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
-        const auto result = std::from_chars(first, last, value);
+        const auto result = FloatFromChars(first, last, value);
         if (result.ec == std::errc::result_out_of_range) {
             // from_chars leaves the value unset either way; strtod tells overflow (infinity, refused)
             // from underflow (harmless, it reads as zero). The text is plain JSON digits here.

@@ -1,4 +1,5 @@
 #include "platform/reflection.h"
+#include "platform/float_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -99,7 +100,7 @@ void BaseNotRegistered(const std::string& derived) {
 std::string PrintNumber(float v) {
     // The shortest text that reads back as the same float ("50", "0.1", "-2.7").
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    const auto result = FloatToChars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, result.ptr);
 }
 

@@ -1,6 +1,7 @@
 // The SVG reader: pugixml for the tags, then the root's size and the paths by id. See
 // svg_document.h for what is refused and why.
 #include "platform/svg_document.h"
+#include "platform/float_text.h"
 
 #include <pugixml.hpp>
 
@@ -25,7 +26,7 @@ bool ParseFloat(std::string_view token, float& out) {
     if (token.empty()) return false;
     if (token.front() == '+') token.remove_prefix(1);  // from_chars refuses a leading '+'
     float value = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    const auto [end, ec] = FloatFromChars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(value)) return false;
     out = value;
     return true;

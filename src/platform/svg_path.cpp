@@ -1,6 +1,7 @@
 // SVG paths: parsing `d`, flattening curves into chords, and sampling by arc length. Finding a
 // path in an SVG file is the SVG reader's business (svg_document.cpp).
 #include "platform/svg_path.h"
+#include "platform/float_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -133,7 +134,7 @@ public:
         }
         const char* first = d_.data() + start;
         if (*first == '+') ++first;  // from_chars takes no plus sign
-        const auto result = std::from_chars(first, d_.data() + pos_, out);
+        const auto result = FloatFromChars(first, d_.data() + pos_, out);
         if (result.ec != std::errc() || !std::isfinite(out)) {
             pos_ = start;
             error = Here() + "number out of range";

@@ -1,0 +1,54 @@
+// Floating-point numbers to and from text, locale-independent: std::from_chars and std::to_chars
+// where the standard library has them for float and double, and fast_float plus a shortest
+// round-trip search where it does not (the browser build's libc++). Same contract as the standard
+// calls: no leading '+', no spaces, the result's ptr is where reading stopped.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#if ATELIER_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
+namespace engine {
+
+template <class Float>
+std::from_chars_result FloatFromChars(const char* first, const char* last, Float& value) {
+#if ATELIER_FAST_FLOAT
+    const fast_float::from_chars_result r = fast_float::from_chars(first, last, value);
+    std::from_chars_result out{r.ptr, r.ec};
+    // fast_float reports no overflow; the standard call does.
+    if (out.ec == std::errc() && std::isinf(value)) {
+        const bool spelledInfinity = first != last && (*first == 'i' || *first == 'I' || (*first == '-' && last - first > 1 && (first[1] == 'i' || first[1] == 'I')));
+        if (!spelledInfinity) out.ec = std::errc::result_out_of_range;
+    }
+    return out;
+#else
+    return std::from_chars(first, last, value);
+#endif
+}
+
+// The shortest text that reads back as the same float.
+inline std::to_chars_result FloatToChars(char* first, char* last, float value) {
+#if ATELIER_FAST_FLOAT
+    char buffer[32];
+    int length = 0;
+    for (int precision = 1; precision <= 9; ++precision) {
+        length = std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(value));
+        float back = 0;
+        FloatFromChars(buffer, buffer + length, back);
+        if (back == value) break;
+    }
+    if (length < 0 || length > last - first) return {last, std::errc::value_too_large};
+    for (int i = 0; i < length; ++i) first[i] = buffer[i];
+    return {first + length, std::errc()};
+#else
+    return std::to_chars(first, last, value);
+#endif
+}
+
+}  // namespace engine
