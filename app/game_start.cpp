@@ -31,7 +31,11 @@ bool StartGameWorld(engine::World& world, const StartOptions& o, std::string& er
     RegisterGameTypes();
     engine::Log::Info("APP: content from " + world.GetAssets().Root());
     if (o.seed) world.Rng().Seed(*o.seed);
-    world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
+    if (o.settingsMedium) {
+        world.SetSettings(engine::SettingsStore::Open(o.settingsMedium));
+    } else {
+        world.SetSettings(engine::SettingsStore::Open(o.settingsFile.empty() ? engine::SettingsStore::DefaultPath() : o.settingsFile));
+    }
     world.App().SetNetworkReachable(!o.offline);
     if (!engine::RegisterBuildScenes(world, error)) return false;
     const std::string first = o.scene.empty() ? world.SceneList().front() : o.scene;

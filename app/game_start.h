@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
 class World;
+class SettingsMedium;
 }
 
 namespace game {
@@ -16,6 +18,8 @@ namespace game {
 struct StartOptions {
     std::optional<uint64_t> seed;
     std::string settingsFile;  // empty: the user's data folder
+    // Set: the settings live there (the browser's storage) instead of in a file.
+    std::shared_ptr<engine::SettingsMedium> settingsMedium;
     std::string scene;         // empty: the build's first
     bool offline = false;      // the network starts unreachable
 };

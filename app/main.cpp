@@ -1,6 +1,7 @@
 // atelier: the game's entry point. Parses the command line, builds the world, registers the
 // game's types and scenes, picks a front end (the window where there is a display and one was
-// built, else headless at the fixed step) and runs the frame loop through it.
+// built, the page in the browser build, else headless at the fixed step) and runs the frame loop
+// through it.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -206,11 +207,13 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     return o;
 }
 
-// Builds a world for one run of the game (see game_start.h).
-bool StartWorld(engine::World& world, const Options& o) {
+// Builds a world for one run of the game on the front end `frontEnd` (see game_start.h): the
+// settings live where that front end keeps them, unless a file is named.
+bool StartWorld(engine::World& world, const Options& o, const std::string& frontEnd = "headless") {
     game::StartOptions start;
     if (o.seed) start.seed = *o.seed;
     start.settingsFile = o.settingsFile;
+    if (o.settingsFile.empty()) start.settingsMedium = engine::SettingsMediumOf(frontEnd);
     start.scene = o.scene;
     start.offline = o.offline;
     std::string error;
@@ -358,10 +361,13 @@ int main(int argc, char** argv) {
     if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) return 2;
 
     game::RegisterGameTypes();
-    // Only a window runs on the wall clock; every other run steps simulated frames, and the ad
-    // stand-in's delays must pass with them.
-    const bool windowed = !o.headless && engine::FrontEndAvailable("window");
-    engine::ads::AdService::SetSimulatedTime(!windowed);
+    // Only a window and a page run on the wall clock; every other run steps simulated frames, and
+    // the ad stand-in's delays must pass with them. A page has no threads: the stand-in runs
+    // without its worker there.
+    const bool inPage = !o.headless && engine::FrontEndAvailable("page");
+    const bool windowed = !o.headless && !inPage && engine::FrontEndAvailable("window");
+    engine::ads::AdService::SetSimulatedTime(!windowed && !inPage);
+    if (inPage) engine::ads::AdService::SetStandInThreading(engine::ads::Threading::Polled);
     engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
     if ((!o.adsItems.empty() || !o.adsFile.empty()) && !engine::ads::ConfigureStandIn(o.adsFile, o.adsItems, error)) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
@@ -369,10 +375,10 @@ int main(int argc, char** argv) {
     }
     if (!o.autoplay.empty()) return Autoplay(o, o.autoplay, o.screenshotDir);
     const bool bareStart = !o.frames && o.screenshot.empty() && o.screenshotDir.empty() && o.scene.empty() && o.record.empty();
-    if (!windowed && !o.headless && !bareStart) {
+    if (!windowed && !inPage && !o.headless && !bareStart) {
         engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; running headless");
     }
-    if (!windowed && !o.headless && bareStart) {
+    if (!windowed && !inPage && !o.headless && bareStart) {
         // No window here: the bot plays everything that exists and leaves pictures of it.
         const std::string dir = o.screenshotDir.empty() ? "autoplay-pictures" : o.screenshotDir;
         engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window. The autoplay plays "
@@ -382,12 +388,13 @@ int main(int argc, char** argv) {
     }
 
     if (!o.script.empty()) return RunScript(o);
+    const std::string frontEndName = inPage ? "page" : windowed ? "window" : "headless";
     engine::World world;
-    if (!StartWorld(world, o)) return 1;
+    if (!StartWorld(world, o, frontEndName)) return 1;
     engine::FrontEndOptions frontEndOptions = FrontEndOptionsOf(o);
     // In the window the inspector is a key away whenever the build has it; headless runs carry
     // the tools only when asked.
     if (windowed || o.watch || o.inspector) frontEndOptions.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
-    std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(windowed ? "window" : "headless", frontEndOptions);
-    return engine::RunLoop(*frontEnd, world);
+    std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(frontEndName, frontEndOptions);
+    return engine::RunFrontEnd(frontEndName, *frontEnd, world);
 }

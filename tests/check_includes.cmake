@@ -2,7 +2,8 @@
 # points the wrong way.
 #   cmake -DSOURCE_DIR=<repo> -P check_includes.cmake
 #   - the engine layer (src/platform) includes no game header;
-#   - only src/platform/backend/sdl includes SDL headers;
+#   - only src/platform/backend/sdl, and the browser's front end beside it that draws through it
+#     (backend/web), include SDL headers; only backend/web includes emscripten's;
 #   - the shared services include neither the flow, the ads, nor a line of shoes;
 #   - the ad service and the ad overlay do not include each other;
 #   - only the developer tools include their own headers (a players' build has none of them).
@@ -15,8 +16,10 @@ foreach(source ${sources})
     set(why "")
     if(source MATCHES "^src/platform/" AND header MATCHES "^(flow|services|sneaker|heel|ads)/|^game_registry")
       set(why "the engine layer includes the game")
-    elseif(header MATCHES "^SDL2?/" AND NOT source MATCHES "^src/platform/backend/sdl/")
-      set(why "SDL outside backend/sdl")
+    elseif(header MATCHES "^SDL2?/" AND NOT source MATCHES "^src/platform/backend/(sdl|web)/")
+      set(why "SDL outside backend/sdl and backend/web")
+    elseif(header MATCHES "^emscripten" AND NOT source MATCHES "^src/platform/backend/web/")
+      set(why "emscripten outside backend/web")
     elseif(source MATCHES "^src/services/" AND header MATCHES "^(flow|ads|sneaker|heel)/")
       set(why "a shared service includes a class above it")
     elseif(header MATCHES "^platform/dev/" AND NOT source MATCHES "^src/platform/dev/")

@@ -22,7 +22,7 @@ std::string DefaultContentRoot() {
     if (const char* env = std::getenv("ATELIER_CONTENT"); env && *env) return env;
     // The shipped game: the binary with its content folder beside it, wherever it was put.
     if (std::string beside = ContentBesideExecutable(); !beside.empty()) return beside;
-    return std::string(ATELIER_SOURCE_DIR) + "/content";
+    return ATELIER_CONTENT_DIR;
 }
 
 Assets::Assets() : Assets(DefaultContentRoot()) {}

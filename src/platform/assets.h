@@ -8,7 +8,8 @@
 // another folder (a test's temporary folder, a tool's, the web build's packaged files) reads
 // everything from there. The folder of a new world is DefaultContentRoot(), the one place that
 // decides it: $ATELIER_CONTENT when set, else a content/ folder beside the executable (the
-// shipped game, tools/package.sh), else the source tree's content/.
+// shipped game, tools/package.sh), else the build's content folder (the source tree's content/,
+// or /content, where the browser build packages it).
 //
 // Paths given to it are relative to the content folder ("art/pencil.svg"); an absolute path is
 // taken as it is. Failed loads are remembered with their message (AssetCache): a missing sprite
@@ -48,7 +49,8 @@ struct DataFileAsset {
 
 // The content folder of a world that is given none: $ATELIER_CONTENT when set and not empty,
 // else the folder "content" beside the running executable when it holds scenes/build.json,
-// else the source tree's content/.
+// else the build's content folder (ATELIER_CONTENT_DIR: the source tree's content/, or /content in
+// the browser build's packaged files).
 std::string DefaultContentRoot();
 // That folder beside the running executable (Linux: /proc/self/exe), or empty when it is absent.
 std::string ContentBesideExecutable();

@@ -8,6 +8,7 @@
 
 #include "platform/backend/headless/headless_front_end.h"
 #include "platform/log.h"
+#include "platform/settings_store.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -72,6 +73,16 @@ bool DevToolsBuilt() { return static_cast<bool>(TheRegistry().tools); }
 
 std::shared_ptr<FrontEndTool> MakeFrontEndTool(World& world, const ToolOptions& options) {
     return DevToolsBuilt() ? TheRegistry().tools(world, options) : nullptr;
+}
+
+int RunFrontEnd(std::string_view name, FrontEnd& frontEnd, World& world) {
+    const FrontEndKind* kind = Find(name);
+    return kind && kind->run ? kind->run(frontEnd, world) : RunLoop(frontEnd, world);
+}
+
+std::shared_ptr<SettingsMedium> SettingsMediumOf(std::string_view name) {
+    const FrontEndKind* kind = Find(name);
+    return kind && kind->settings ? kind->settings() : nullptr;
 }
 
 void RegisterPictureMaker(PictureMakerFactory factory) { TheRegistry().pictures = std::move(factory); }

@@ -1,6 +1,6 @@
 // Front ends: where a run's frames come from and where they go. One file per backend: the window
-// (backend/sdl/sdl_front_end.cpp), headless (backend/headless/headless_front_end.cpp), and later
-// the browser's.
+// (backend/sdl/sdl_front_end.cpp), headless (backend/headless/headless_front_end.cpp), and the
+// browser's page (backend/web/web_front_end.cpp).
 //
 // The frame is the unit: RunFrame gathers the frame's input, calls World::Step once, and shows or
 // saves the picture of the world as Step left it (drawing happens after Step, after its end of
@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -33,6 +34,7 @@ namespace engine {
 
 class World;
 class FrontEndTool;
+class SettingsMedium;
 
 struct FrontEndOptions {
     int width = 1360;               // window or picture size in pixels (85:48)
@@ -130,9 +132,20 @@ public:
 };
 
 struct FrontEndKind {
-    std::string name;                                                        // "window", "headless"
-    std::function<bool()> available;                                         // null: always
-    std::function<std::unique_ptr<FrontEnd>(const FrontEndOptions&)> create;
+    using Factory = std::function<std::unique_ptr<FrontEnd>(const FrontEndOptions&)>;
+    using Run = std::function<int(FrontEnd&, World&)>;
+    using Settings = std::function<std::shared_ptr<SettingsMedium>()>;
+    FrontEndKind(std::string kindName, std::function<bool()> isAvailable, Factory factory, Run runner = {}, Settings settingsMedium = {})
+        : name(std::move(kindName)), available(std::move(isAvailable)), create(std::move(factory)), run(std::move(runner)),
+          settings(std::move(settingsMedium)) {}
+
+    std::string name;                  // "window", "headless", "page"
+    std::function<bool()> available;   // null: always
+    Factory create;
+    // Who calls RunFrame: null, RunLoop; the page hands the frames to the browser.
+    Run run;
+    // Where a run on this front end keeps its settings: null, the settings file.
+    Settings settings;
 };
 using PictureMakerFactory = std::function<std::unique_ptr<PictureMaker>(int width, int height, const std::string& fontPath)>;
 
@@ -142,6 +155,10 @@ void RegisterFrontEnd(FrontEndKind kind);
 bool FrontEndAvailable(std::string_view name);
 // The front end `name`, or null when it is not available.
 std::unique_ptr<FrontEnd> CreateFrontEnd(std::string_view name, const FrontEndOptions& options);
+// Runs `frontEnd` (made as `name`) on `world` the way that kind runs: RunLoop unless it says.
+int RunFrontEnd(std::string_view name, FrontEnd& frontEnd, World& world);
+// Where runs on `name` keep their settings when not in the settings file; null: in the file.
+std::shared_ptr<SettingsMedium> SettingsMediumOf(std::string_view name);
 
 void RegisterPictureMaker(PictureMakerFactory factory);
 bool PicturesAvailable();

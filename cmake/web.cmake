@@ -1,0 +1,59 @@
+# The browser build: emscripten's toolchain (the web preset), the SDL2 family, FreeType and pugixml
+# as static WebAssembly libraries from tools/web/build_libs.sh, and the options of the page.
+# ATELIER_WEB_PREFIX names them; unset, the script builds them (once, into its cache) and says where.
+if(NOT ATELIER_WEB_PREFIX)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/web/build_libs.sh OUTPUT_VARIABLE libs_out RESULT_VARIABLE libs_rc)
+  string(STRIP "${libs_out}" libs_out)
+  string(REGEX REPLACE ".*\n" "" ATELIER_WEB_PREFIX "${libs_out}")
+  if(NOT libs_rc EQUAL 0)
+    message(FATAL_ERROR "tools/web/build_libs.sh failed (${libs_rc}); see its messages above")
+  endif()
+endif()
+if(NOT EXISTS "${ATELIER_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "ATELIER_WEB_PREFIX='${ATELIER_WEB_PREFIX}' holds no WebAssembly libraries; "
+    "tools/web/build_libs.sh builds them and prints where")
+endif()
+# Debian's header-only fast_float, seen through a folder of its own: /usr/include itself holds the
+# host's C library headers, which must not come before emscripten's.
+if(NOT EXISTS /usr/include/fast_float/fast_float.h)
+  message(FATAL_ERROR "no /usr/include/fast_float/fast_float.h: install libfast-float-dev (tools/web/install_deps.sh)")
+endif()
+set(ATELIER_FAST_FLOAT_INCLUDE ${PROJECT_BINARY_DIR}/fast_float_include)
+file(MAKE_DIRECTORY ${ATELIER_FAST_FLOAT_INCLUDE})
+file(CREATE_LINK /usr/include/fast_float ${ATELIER_FAST_FLOAT_INCLUDE}/fast_float SYMBOLIC)
+
+set(CMAKE_EXECUTABLE_SUFFIX ".js")
+set(ATELIER_CONTENT_DIR "/content" CACHE STRING "The content folder a world reads unless told otherwise" FORCE)
+
+# libc++ 13: coroutines only in <experimental/coroutine> (compat/coroutine brings them into std),
+# no floating-point from_chars (fast_float stands in, see platform/float_text.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/backend/web/compat)
+include_directories(SYSTEM ${ATELIER_FAST_FLOAT_INCLUDE})
+add_compile_definitions(ATELIER_FAST_FLOAT=1)
+
+add_library(pugixml::pugixml STATIC IMPORTED)
+set_target_properties(pugixml::pugixml PROPERTIES IMPORTED_LOCATION "${ATELIER_WEB_PREFIX}/lib/libpugixml.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${ATELIER_WEB_PREFIX}/include")
+
+add_library(atelier_web_libs INTERFACE)
+target_include_directories(atelier_web_libs SYSTEM INTERFACE "${ATELIER_WEB_PREFIX}/include" "${ATELIER_WEB_PREFIX}/include/SDL2")
+target_link_libraries(atelier_web_libs INTERFACE
+  "${ATELIER_WEB_PREFIX}/lib/libSDL2_ttf.a" "${ATELIER_WEB_PREFIX}/lib/libSDL2_mixer.a"
+  "${ATELIER_WEB_PREFIX}/lib/libSDL2_image.a" "${ATELIER_WEB_PREFIX}/lib/libfreetype.a"
+  "${ATELIER_WEB_PREFIX}/lib/libSDL2.a")
+
+# The page's files: atelier.js, atelier.wasm, and atelier.data with the content folder and the
+# UI font, mounted at /content and at the font's own path; index.html beside them.
+file(WRITE ${PROJECT_BINARY_DIR}/web_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+set(ATELIER_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+set(ATELIER_WEB_LINK_OPTIONS
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # SDL's audio for the browser calls these from its JavaScript (read from a file: the shell
+  # would take their '$' for its own).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_functions.json"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','allocateUTF8']"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${ATELIER_WEB_FONT}@${ATELIER_WEB_FONT}")

@@ -1,0 +1,315 @@
+// The browser's front end. See web_front_end.h.
+#include "platform/backend/web/web_front_end.h"
+
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/backend/sdl/sdl_audio.h"
+#include "platform/backend/sdl/sdl_renderer.h"
+#include "platform/backend/sdl/sdl_session.h"
+#include "platform/backend/web/web_storage.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace engine {
+
+struct WebFrontEnd::Impl {
+    explicit Impl(FrontEndOptions o) : options(std::move(o)) {}
+    void Events();
+    void Pixels(int& width, int& height) const { SDL_GetRendererOutputSize(sdl.renderer, &width, &height); }
+    // The canvas's size on the page, in the page's units.
+    static void PageSize(int& width, int& height) {
+        double w = 0, h = 0;
+        if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 || h < 1) return;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+    }
+    // Follows the page: a turned phone or a resized window gives the canvas a new size.
+    void FollowPage() {
+        int w = 0, h = 0, ww = 0, wh = 0;
+        PageSize(w, h);
+        SDL_GetWindowSize(sdl.window, &ww, &wh);
+        if (w < 1 || h < 1 || (w == ww && h == wh)) return;
+        SDL_SetWindowSize(sdl.window, w, h);
+        int pw = w, ph = h;
+        Pixels(pw, ph);
+        world->MainCamera().SetScreenSize(pw, ph);
+    }
+
+    FrontEndOptions options;
+    World* world = nullptr;
+    detail::SdlSession sdl;
+    std::unique_ptr<SdlRenderer> renderer;
+    MixerAudioDevice* mixer = nullptr;  // owned by the world's audio system
+    SteadyClock clock;
+    bool hidden = false;
+    bool quit = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+    // The cost of RunFrame in milliseconds, for the page: the last frame's and a running sum.
+    double lastFrameMs = 0;
+    double sumFrameMs = 0;
+    long frames = 0;
+};
+
+namespace {
+
+// The one front end the page drives; the exported functions below reach it.
+WebFrontEnd* thePage = nullptr;
+WebFrontEnd::Impl* thePageImpl = nullptr;
+
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterFrontEnd({"page", nullptr, [](const FrontEndOptions& options) { return std::make_unique<WebFrontEnd>(options); }, &RunInPage,
+                      [] { return std::make_shared<WebStorageMedium>(); }});
+    return true;
+}();
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (thePage) thePage->PageHidden(event->hidden != 0);
+    return EM_FALSE;
+}
+
+// Where a player would touch an object: the centre of a UI element's rectangle, or the screen
+// point of a world object (as scripts aim).
+bool ScreenPointOf(World& world, const std::string& path, Vec2& out) {
+    const ObjectHandle o = world.Find(path);
+    if (!o) return false;
+    if (auto rect = o->GetComponent<RectTransform>(); rect && rect->OwnerCanvas()) {
+        const ScreenRect r = rect->ScreenRectPixels();
+        out = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        return true;
+    }
+    out = world.MainCamera().WorldToScreen(o->Position());
+    return true;
+}
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd(FrontEndOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+WebFrontEnd::~WebFrontEnd() {
+    if (thePage == this) {
+        thePage = nullptr;
+        thePageImpl = nullptr;
+    }
+}
+
+bool WebFrontEnd::Open(World& world) {
+    Impl& p = *impl_;
+    p.world = &world;
+    // One pointer: touches are folded in by hand, so SDL must not also turn them into mouse
+    // presses, nor mouse presses into touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!p.sdl.Start(false, "APP: cannot start the video system: ")) return false;
+    if (!p.sdl.ttf) Log::Warning(std::string("RENDER: no font engine, texts are not drawn: ") + SDL_GetError());
+
+    // The canvas fills the page (the page's style); the game letterboxes itself inside it.
+    int cssWidth = p.options.width, cssHeight = p.options.height;
+    p.PageSize(cssWidth, cssHeight);
+    p.sdl.window = SDL_CreateWindow("Shoe Atelier", 0, 0, cssWidth, cssHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!p.sdl.window) {
+        Log::Error(std::string("APP: cannot use the page's canvas: ") + SDL_GetError());
+        return false;
+    }
+    p.sdl.renderer = detail::CreateGlRenderer(p.sdl.window, true);
+    if (!p.sdl.renderer) {
+        Log::Error("APP: no WebGL renderer; the game needs one to draw sprite masks");
+        return false;
+    }
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, p.options.fontPath);
+    Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
+    if (!p.options.mute) {
+        // The browser keeps the sound suspended until the player first touches the page; the page
+        // resumes it then, and the music that was started plays from there.
+        if (auto device = MixerAudioDevice::Open(world.GetAssets())) {
+            p.mixer = device.get();
+            world.GetSystem<AudioSystem>().SetDevice(std::move(device));
+        }
+    }
+    int pw = cssWidth, ph = cssHeight;
+    p.Pixels(pw, ph);
+    world.MainCamera().SetScreenSize(pw, ph);
+    thePage = this;
+    thePageImpl = impl_.get();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
+    return true;
+}
+
+void WebFrontEnd::PageHidden(bool hidden) {
+    Impl& p = *impl_;
+    if (hidden == p.hidden) return;
+    p.hidden = hidden;
+    p.clock.SetPaused(hidden);
+    if (p.mixer) p.mixer->SetPaused(hidden);
+    Log::Info(hidden ? "APP: the page is hidden, the game clock stands still" : "APP: the page is shown again");
+}
+
+void WebFrontEnd::PageBack() {
+    if (impl_->world) impl_->world->GetInput().BackKey();
+}
+
+void WebFrontEnd::Impl::Events() {
+    Input& input = world->GetInput();
+    int pw = options.width, ph = options.height, ww = 1, wh = 1;
+    Pixels(pw, ph);
+    SDL_GetWindowSize(sdl.window, &ww, &wh);
+    // Mouse positions come in the page's units, the picture is in device pixels.
+    const auto mousePoint = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * static_cast<float>(pw) / static_cast<float>(ww), static_cast<float>(y) * static_cast<float>(ph) / static_cast<float>(wh)};
+    };
+    const auto fingerPoint = [&](const SDL_TouchFingerEvent& f) { return Vec2{f.x * static_cast<float>(pw), f.y * static_cast<float>(ph)}; };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    Pixels(pw, ph);
+                    SDL_GetWindowSize(sdl.window, &ww, &wh);
+                    world->MainCamera().SetScreenSize(pw, ph);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) input.BackDown();
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.BackUp();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown(mousePoint(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.PointerUp(mousePoint(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(mousePoint(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+                // The first finger is the pointer; with multi-touch off, the others are ignored.
+                if (fingerDown && (!input.MultiTouchEnabled() || e.tfinger.fingerId != finger)) break;
+                finger = e.tfinger.fingerId;
+                fingerDown = true;
+                input.PointerDown(fingerPoint(e.tfinger));
+                break;
+            case SDL_FINGERMOTION:
+                if (fingerDown && e.tfinger.fingerId == finger) input.PointerMove(fingerPoint(e.tfinger));
+                break;
+            case SDL_FINGERUP:
+                if (fingerDown && e.tfinger.fingerId == finger) {
+                    fingerDown = false;
+                    input.PointerUp(fingerPoint(e.tfinger));
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+bool WebFrontEnd::RunFrame() {
+    Impl& p = *impl_;
+    World& world = *p.world;
+    const double start = emscripten_get_now();
+    p.FollowPage();
+    p.Events();
+    if (p.quit || world.App().QuitRequested()) return false;
+    if (p.hidden) return true;  // the whole game clock stands still
+    world.Step(p.clock.Tick());
+    // The picture of the world as the frame left it; the browser shows it when the frame returns.
+    p.renderer->Draw(world);
+    SDL_RenderPresent(p.sdl.renderer);
+    p.lastFrameMs = emscripten_get_now() - start;
+    p.sumFrameMs += p.lastFrameMs;
+    ++p.frames;
+    if (p.frames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    return true;
+}
+
+int WebFrontEnd::Close() {
+    Impl& p = *impl_;
+    World& world = *p.world;
+    if (p.mixer) world.GetSystem<AudioSystem>().SetDevice(std::make_unique<HeadlessAudioDevice>());
+    p.mixer = nullptr;
+    Log::Info("APP: " + std::to_string(world.Time().frameCount) + " frames in scene '" + world.CurrentSceneName() + "'");
+    p.renderer.reset();
+    return 0;
+}
+
+namespace {
+
+struct PageRun {
+    FrontEnd* frontEnd;
+};
+
+void PageFrame(void* arg) {
+    auto* run = static_cast<PageRun*>(arg);
+    if (run->frontEnd->RunFrame()) return;
+    emscripten_cancel_main_loop();
+    run->frontEnd->Close();
+    EM_ASM({ if (Module.onRunEnded) Module.onRunEnded(); });
+}
+
+}  // namespace
+
+int RunInPage(FrontEnd& frontEnd, World& world) {
+    if (!frontEnd.Open(world)) {
+        EM_ASM({ if (Module.onCannotStart) Module.onCannotStart(); });
+        return 1;
+    }
+    static PageRun run;
+    run.frontEnd = &frontEnd;
+    // Frames on the page's animation frame (fps 0); main's stack, and the world on it, stays.
+    emscripten_set_main_loop_arg(&PageFrame, &run, 0, EM_TRUE);
+    return 0;
+}
+
+}  // namespace engine
+
+// For the page's script: the Back of the browser's back gesture, and what a test asks of the game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void atelier_back() {
+    if (engine::thePage) engine::thePage->PageBack();
+}
+
+// The current scene's name (a static buffer, valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* atelier_scene() {
+    static std::string name;
+    name = engine::thePageImpl && engine::thePageImpl->world ? engine::thePageImpl->world->CurrentSceneName() : std::string();
+    return name.c_str();
+}
+
+// Where the object at `path` is on the canvas, in canvas pixels: x and y into out[0], out[1].
+// 0 when there is no such object.
+EMSCRIPTEN_KEEPALIVE int atelier_locate(const char* path, float* out) {
+    if (!engine::thePageImpl || !engine::thePageImpl->world) return 0;
+    engine::Vec2 point;
+    if (!engine::ScreenPointOf(*engine::thePageImpl->world, path, point)) return 0;
+    out[0] = point.x;
+    out[1] = point.y;
+    return 1;
+}
+
+// 1 when the object at `path` is active in the hierarchy.
+EMSCRIPTEN_KEEPALIVE int atelier_active(const char* path) {
+    if (!engine::thePageImpl || !engine::thePageImpl->world) return 0;
+    const engine::ObjectHandle o = engine::thePageImpl->world->Find(path);
+    return o && o->ActiveInHierarchy() ? 1 : 0;
+}
+
+// Frames run, the last one's cost and the mean cost in milliseconds: out[0..2].
+EMSCRIPTEN_KEEPALIVE void atelier_frame_stats(double* out) {
+    const engine::WebFrontEnd::Impl* p = engine::thePageImpl;
+    out[0] = p ? static_cast<double>(p->frames) : 0;
+    out[1] = p ? p->lastFrameMs : 0;
+    out[2] = p && p->frames ? p->sumFrameMs / static_cast<double>(p->frames) : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,46 @@
+// The browser's front end: the game in a page, on a canvas, with the page's animation frame as
+// the frame loop. Each animation frame runs one RunFrame: the touches, keys and mouse of the
+// frame (the first finger is the pointer, other fingers are ignored), World::Step on the wall
+// clock, and the picture, drawn through the same SDL renderer as the window on WebGL. Escape
+// and the page's Back (the browser's back gesture, routed here by the page) are the Back key.
+// While the page is hidden the game clock and the sound stand still, as on a phone in the
+// background. Registered as "page", available only in the browser build.
+//
+// RunInPage hands the frames to the browser and returns only in name: the page keeps calling
+// RunFrame until it says the run is over. For the page's script, the build exports a few
+// functions (atelier_back, atelier_scene, atelier_locate, atelier_active, atelier_frame_stats);
+// see web_front_end.cpp.
+#pragma once
+
+#include <memory>
+
+#include "platform/front_end.h"
+
+namespace engine {
+
+class WebFrontEnd final : public FrontEnd {
+public:
+    explicit WebFrontEnd(FrontEndOptions options);
+    ~WebFrontEnd() override;
+    WebFrontEnd(const WebFrontEnd&) = delete;
+    WebFrontEnd& operator=(const WebFrontEnd&) = delete;
+
+    bool Open(World& world) override;
+    bool RunFrame() override;
+    int Close() override;
+
+    // What the page tells the game.
+    void PageHidden(bool hidden);
+    void PageBack();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens `frontEnd` on `world` and lets the page's animation frames run it; Close runs after the
+// last frame. Returns 1 at once when the front end cannot open.
+int RunInPage(FrontEnd& frontEnd, World& world);
+
+}  // namespace engine

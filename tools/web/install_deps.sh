@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the browser build and its test need, if any of it is missing: the compiler
+# (emscripten), the float reader its libc++ lacks (libfast-float-dev), chromium for the browser
+# test, and the tools that fetch Debian source packages. Uses sudo when not run as root. Safe to
+# run again: it does nothing when everything is there.
+set -euo pipefail
+
+PACKAGES=(emscripten libfast-float-dev chromium dpkg-dev python3 nodejs npm gzip)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    # node and npm may come from elsewhere than Debian; what counts is that they run.
+    case "$p" in
+      nodejs) command -v node >/dev/null && continue ;;
+      npm) command -v npm >/dev/null && continue ;;
+    esac
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages for the web build: ${missing[*]}"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then SUDO=(sudo); else
+    echo "error: these packages are missing and sudo is not available: ${missing[*]}" >&2
+    echo "       install them as root with: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
