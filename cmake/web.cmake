@@ -55,5 +55,6 @@ set(ATELIER_WEB_LINK_OPTIONS
   # would take their '$' for its own).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_functions.json"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','allocateUTF8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${ATELIER_WEB_FONT}@${ATELIER_WEB_FONT}")

@@ -304,12 +304,13 @@ EMSCRIPTEN_KEEPALIVE int atelier_active(const char* path) {
     return o && o->ActiveInHierarchy() ? 1 : 0;
 }
 
-// Frames run, the last one's cost and the mean cost in milliseconds: out[0..2].
+// Frames run, the last one's cost and the sum of all their costs in milliseconds: out[0..2].
+// The cost is RunFrame's: input, the step and the draw calls handed to WebGL.
 EMSCRIPTEN_KEEPALIVE void atelier_frame_stats(double* out) {
     const engine::WebFrontEnd::Impl* p = engine::thePageImpl;
     out[0] = p ? static_cast<double>(p->frames) : 0;
     out[1] = p ? p->lastFrameMs : 0;
-    out[2] = p && p->frames ? p->sumFrameMs / static_cast<double>(p->frames) : 0;
+    out[2] = p ? p->sumFrameMs : 0;
 }
 
 }  // extern "C"
