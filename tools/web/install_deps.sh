@@ -3,7 +3,12 @@
 # (emscripten), the float reader its libc++ lacks (libfast-float-dev), chromium for the browser
 # test, and the tools that fetch Debian source packages. Uses sudo when not run as root. Safe to
 # run again: it does nothing when everything is there.
+#   install_deps.sh --check   installs nothing: exit 0 when everything is there or can be installed
+#                             here (apt offers every missing package, and we are root or have
+#                             sudo, and Debian's archive answers), else 1 with the reason
 set -euo pipefail
+check=0
+[ "${1:-}" = "--check" ] && check=1
 
 PACKAGES=(emscripten libfast-float-dev chromium dpkg-dev python3 nodejs npm gzip)
 
@@ -18,6 +23,25 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+if [ "$check" = 1 ]; then
+  # Debian's source packages are fetched on the first build of the libraries.
+  if ! timeout 10 python3 -c 'import urllib.request; urllib.request.urlopen("http://deb.debian.org/debian/dists/bookworm/Release", timeout=8)' 2>/dev/null; then
+    echo "the browser toolchain cannot be installed here: Debian's archive (deb.debian.org) does not answer" >&2
+    exit 1
+  fi
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "the browser toolchain cannot be installed here: missing ${missing[*]}, and no root or sudo" >&2
+    exit 1
+  fi
+  for p in "${missing[@]}"; do
+    if ! apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+      echo "the browser toolchain cannot be installed here: apt offers no package $p" >&2
+      exit 1
+    fi
+  done
+  exit 0
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing packages for the web build: ${missing[*]}"
