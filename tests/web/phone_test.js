@@ -284,6 +284,16 @@ async function main() {
       assert.equal((await game.stats(page)).frames, hiddenAt, "frames were stepped while the page was hidden");
       await setHidden(false);
       await until("frames again once shown", async () => (await game.stats(page)).frames > hiddenAt + 5, 3000);
+      // Upright, a hint asks to turn the phone; turned back, the canvas fills the screen again.
+      const turnShown = () => page.$eval("#turn", (t) => getComputedStyle(t).display !== "none");
+      await page.setViewport({ ...kPhone, width: kPhone.height, height: kPhone.width, isLandscape: false });
+      assert.equal(await turnShown(), true, "no turn-your-phone hint upright");
+      await page.setViewport(kPhone);
+      assert.equal(await turnShown(), false, "the hint stays in landscape");
+      await until("the canvas to fill the screen again", () => page.evaluate((w, h) => {
+        const c = document.getElementById("canvas");
+        return c.width === w && c.height === h;
+      }, kPhone.width * kPhone.deviceScaleFactor, kPhone.height * kPhone.deviceScaleFactor), 3000);
       assert.deepEqual(errors, [], "the page raised errors");
       await page.close();
 

@@ -5,7 +5,8 @@
 // options (the developer tools) gets F1 to F4, the arrows and Page keys and the pointer first,
 // may hold frames, and draws over each picture. Registered as "window",
 // available where a display is set in the environment. The only code that includes SDL headers
-// lives in this folder.
+// lives in this folder and in the browser's front end beside it (backend/web), which draws
+// through this folder's renderer.
 #pragma once
 
 #include <memory>
