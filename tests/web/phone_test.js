@@ -9,7 +9,8 @@
 // station, a hold on the pencil until the outline is traced (with a second finger on the settings
 // button, which must be ignored). The canvas is then compared with the desktop build's picture of
 // the same moment (tests/web/first_station.script). A reload must find the first-run marker kept;
-// the browser's back and Escape must be the game's Back; a hidden page must stop the game clock.
+// the browser's back and Escape must be the game's Back; a hidden page must stop the game clock;
+// every scene of the build must start from the packaged content without an error.
 // Then the bad cases: storage that refuses, no WebAssembly, no WebGL. Figures go to DIR/figures.json.
 "use strict";
 
@@ -296,6 +297,23 @@ async function main() {
       }, kPhone.width * kPhone.deviceScaleFactor, kPhone.height * kPhone.deviceScaleFactor), 3000);
       assert.deepEqual(errors, [], "the page raised errors");
       await page.close();
+
+      // Every scene of the build starts on the page from its packaged content, with no error.
+      const scenes = JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8")
+        .replace(/^\s*\/\/.*$/gm, "")).scenes;
+      step(`starting each of the ${scenes.length} scenes`);
+      for (const name of scenes) {
+        const context = await browser.createBrowserContext();
+        const { page: one, errors: raised } = await openGame(context, `${server.url}?scene=${encodeURIComponent(name)}`);
+        await firstFrame(one);
+        await until(`scene ${name}`, async () => (await game.scene(one)) === name, 10000);
+        await sleep(500);
+        // The log's errors come in red.
+        const bad = (await game.log(one)).filter((line) => line.includes("\u001b[31m"));
+        assert.deepEqual(bad, [], `scene ${name} logged errors`);
+        assert.deepEqual(raised, [], `scene ${name} raised page errors`);
+        await context.close();
+      }
 
       step("storage that refuses");
       // Storage that refuses: the game runs on and the log says so once.
