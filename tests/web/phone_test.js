@@ -81,6 +81,8 @@ function serve(site) {
     const server = childProcess.spawn("python3", [path.join(__dirname, "../../tools/web/serve.py"), site, "--port", "0"],
       { stdio: ["ignore", "pipe", "inherit"] });
     server.once("error", reject);
+    // Whatever ends this process ends the server too.
+    process.once("exit", () => server.kill());
     server.stdout.on("data", (chunk) => {
       const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
       if (m) resolve({ url: m[0], stop: () => server.kill() });
