@@ -69,7 +69,7 @@ async function launch(extraArgs = []) {
   const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
     "--autoplay-policy=user-gesture-required", ...extraArgs];
   // Chromium's sandbox cannot run as root; anyone else keeps it.
-  if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
+  if (typeof process.geteuid === "function" && process.geteuid() === 0) args.push("--no-sandbox");
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "atelier-chromium-"));
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir });
   profiles.push(userDataDir);
