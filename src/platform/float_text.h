@@ -32,6 +32,24 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, Float
 #endif
 }
 
+// The same, limited to the notations of `format` (fixed, scientific or both; hex is not read).
+template <class Float>
+std::from_chars_result FloatFromChars(const char* first, const char* last, Float& value, std::chars_format format) {
+#if ATELIER_FAST_FLOAT
+    const bool fixed = (format & std::chars_format::fixed) == std::chars_format::fixed;
+    const bool scientific = (format & std::chars_format::scientific) == std::chars_format::scientific;
+    const fast_float::chars_format notation = fixed && scientific ? fast_float::chars_format::general
+                                              : fixed             ? fast_float::chars_format::fixed
+                                                                  : fast_float::chars_format::scientific;
+    const fast_float::from_chars_result r = fast_float::from_chars(first, last, value, notation);
+    std::from_chars_result out{r.ptr, r.ec};
+    if (out.ec == std::errc() && std::isinf(value) && first != last && *first != 'i' && *first != 'I' && *first != '-') out.ec = std::errc::result_out_of_range;
+    return out;
+#else
+    return std::from_chars(first, last, value, format);
+#endif
+}
+
 // The shortest text that reads back as the same float.
 inline std::to_chars_result FloatToChars(char* first, char* last, float value) {
 #if ATELIER_FAST_FLOAT

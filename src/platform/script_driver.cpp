@@ -1,4 +1,5 @@
 #include "platform/script_driver.h"
+#include "platform/float_text.h"
 
 #include <sys/stat.h>
 
@@ -32,7 +33,7 @@ bool ParseDecimal(const std::string& text, double& out) {
     const char* begin = text.c_str();
     if (*begin == '+') ++begin;
     double v = 0;
-    const auto [end, ec] = std::from_chars(begin, text.c_str() + text.size(), v, std::chars_format::fixed | std::chars_format::scientific);
+    const auto [end, ec] = FloatFromChars(begin, text.c_str() + text.size(), v, std::chars_format::fixed | std::chars_format::scientific);
     if (ec != std::errc() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
     out = v;
     return true;

@@ -4,8 +4,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <string>
 
@@ -36,6 +38,10 @@ bool SdlSession::Start(bool offscreen, const char* what) {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In the browser GL is WebGL: there is no driver library to pin.
+void PinGlDriver() {}
+#else
 // The GL driver (Mesa's EGL/GLX front, its dri module, LLVM) keeps allocations for the life of
 // the process and is unloaded at exit. Unloaded, the leak checker of the sanitizer build cannot
 // name the code that made them and reports them as the game's. Pinned in memory, they are named,
@@ -50,6 +56,9 @@ int PinGlLibrary(struct dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 
+void PinGlDriver() { dl_iterate_phdr(PinGlLibrary, nullptr); }
+#endif
+
 }  // namespace
 
 SDL_Renderer* CreateGlRenderer(SDL_Window* window, bool vsync) {
@@ -60,7 +69,7 @@ SDL_Renderer* CreateGlRenderer(SDL_Window* window, bool vsync) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) {
-            dl_iterate_phdr(PinGlLibrary, nullptr);
+            PinGlDriver();
             return r;
         }
         Log::Warning(std::string("RENDER: no ") + driver + " renderer: " + SDL_GetError());
