@@ -47,4 +47,11 @@ bool StartGameWorld(engine::World& world, const StartOptions& o, std::string& er
     return true;
 }
 
+std::vector<std::string> BuildSceneNames(std::string& error) {
+    RegisterGameTypes();
+    engine::World world;
+    if (!engine::RegisterBuildScenes(world, error)) return {};
+    return world.SceneList();
+}
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -26,5 +27,8 @@ struct StartOptions {
 
 // Registers the game's types and the build's scenes and loads the first. False with a message.
 bool StartGameWorld(engine::World& world, const StartOptions& options, std::string& error);
+
+// The scenes of the build, in its order, read without starting a run; empty with a message.
+std::vector<std::string> BuildSceneNames(std::string& error);
 
 }  // namespace game

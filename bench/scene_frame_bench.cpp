@@ -148,15 +148,10 @@ void SceneLoad(benchmark::State& state, const std::string& scene) {
 
 // The scenes of the build, in its order.
 std::vector<std::string> BuildScenes() {
-    engine::World world;
-    game::StartOptions start;
-    start.settingsFile = SettingsFile();
     std::string error;
-    if (!game::StartGameWorld(world, start, error)) {
-        std::fprintf(stderr, "scene_frame_bench: %s\n", error.c_str());
-        return {};
-    }
-    return world.SceneList();
+    std::vector<std::string> scenes = game::BuildSceneNames(error);
+    if (scenes.empty()) std::fprintf(stderr, "scene_frame_bench: %s\n", error.c_str());
+    return scenes;
 }
 
 }  // namespace

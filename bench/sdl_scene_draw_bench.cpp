@@ -106,16 +106,12 @@ void SceneDraw(benchmark::State& state, const std::string& scene) {
     state.counters["frames_drawn"] = n;
 }
 
+// The scenes of the build, in its order.
 std::vector<std::string> BuildScenes() {
-    engine::World world;
-    game::StartOptions start;
-    start.settingsFile = SettingsFile();
     std::string error;
-    if (!game::StartGameWorld(world, start, error)) {
-        std::fprintf(stderr, "sdl_scene_draw_bench: %s\n", error.c_str());
-        return {};
-    }
-    return world.SceneList();
+    std::vector<std::string> scenes = game::BuildSceneNames(error);
+    if (scenes.empty()) std::fprintf(stderr, "sdl_scene_draw_bench: %s\n", error.c_str());
+    return scenes;
 }
 
 }  // namespace

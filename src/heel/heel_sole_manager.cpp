@@ -38,9 +38,7 @@ void HeelSoleManager::TraceComplete() {
 }
 
 void HeelSoleManager::CuttingComplete() {
-    Cutting = false;
-    PlayFrozen(Player(), "Empty");
-    StopEffect(kCuttingLoopEffect);
+    StopCutting(Player());
     // The piece's own animation stops for good, so that nothing but the exit tweens moves it.
     if (auto own = AnimatorOn(At(Items, 1))) GetWorld().Destroy(own.Handle());
     StartSequence(Exit());

@@ -64,9 +64,7 @@ void HeelVamp::AnimationComplete() {
             NextState("HeelVampCutting3");
             break;
         default:  // the third cut, and every later call: the finishing steps again
-            Cutting = false;
-            PlayFrozen(Player(), "Empty");
-            StopEffect(kCuttingLoopEffect);
+            StopCutting(Player());
             PlayPraiseCheer();
             StartSequence(Exit());
             break;

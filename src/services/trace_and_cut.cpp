@@ -116,4 +116,10 @@ void RegisterTraceAndCutStation() {
         .ReadOnly("Cutting", &TraceAndCutStation::CuttingActive);
 }
 
+void TraceAndCutStation::StopCutting(const engine::Ref<engine::Animator>& player) {
+    Cutting = false;
+    PlayFrozen(player, "Empty");
+    StopEffect(kCuttingLoopEffect);
+}
+
 }  // namespace game

@@ -90,6 +90,8 @@ protected:
     // then the next button rises to Y -2.7 (1 s), all linear, one after another. Nothing follows:
     // the station waits for the next button.
     engine::Sequence Exit();
+    // Cutting stops: the player plays "Empty" frozen and the cutting loop stops.
+    void StopCutting(const engine::Ref<engine::Animator>& player);
 
     // The run-time state that every trace-and-cut station keeps, by the names the stations give it.
     int maskindex = 0;        // index in the current mask list of the next mask to erase

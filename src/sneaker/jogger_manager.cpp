@@ -52,9 +52,7 @@ void JoggerManager::AnimationComplete() {
             PlayPraiseCheer();
             break;
         case 3:  // both cuts done
-            Cutting = false;
-            PlayFrozen(Player(), "Empty");
-            StopEffect(kCuttingLoopEffect);
+            StopCutting(Player());
             PlayPraiseCheer();
             StartSequence(Exit());
             break;

@@ -82,19 +82,19 @@ def pebbles(rnd, outline, avoid, count, col):
 
 
 def piece_svg(key, d, pts):
-    spec = DESIGNS[key]
+    design = DESIGNS[key]
     dense = sample(pts, 30)
     b = ""
     # shadow of the piece once it lies alone on the bench (under the seam band until the cut)
     b += P(d, "#000000", extra='transform="translate(4 6)" opacity="0.14"')
-    b += P(d, spec["shade"])
-    b += P(closed_d(translate(inset_pts(pts, 6, 48), -2, -4)), spec["base"])
+    b += P(d, design["shade"])
+    b += P(closed_d(translate(inset_pts(pts, 6, 48), -2, -4)), design["base"])
     # a soft highlight band along the upper edge
     hi = inset_pts(pts, 26, 48)
-    b += P(closed_d(translate(hi, -4, -10)), spec["light"], extra='opacity="0.35"')
-    b += P(closed_d(inset_pts(pts, 34, 48)), spec["base"])
+    b += P(closed_d(translate(hi, -4, -10)), design["light"], extra='opacity="0.35"')
+    b += P(closed_d(inset_pts(pts, 34, 48)), design["base"])
     # stitch guide round the edge, and the perforations of the design
-    b += P(closed_d(inset_pts(pts, 18, 64)), "none", spec["shade"], 3, 'stroke-dasharray="9 7"')
+    b += P(closed_d(inset_pts(pts, 18, 64)), "none", design["shade"], 3, 'stroke-dasharray="9 7"')
     import random
     rnd = random.Random(len(key) * 17)
     rows = {"red": [(120, -10), (170, 10), (120, 40), (170, 60), (70, 20), (70, 70)],
@@ -102,31 +102,31 @@ def piece_svg(key, d, pts):
             "blue": [(-220, -40), (-180, -70), (-130, -90), (-80, -100), (-30, -104)]}[key]
     for (x, y) in rows:
         if inside(dense, (x, y)) and dist_to_poly(dense, (x, y)) > 30:
-            b += circle(x, y, 6.5, spec["shade"], OUT, 2)
-            b += circle(x - 1.5, y - 1.5, 2.2, spec["light"], extra='opacity="0.7"')
+            b += circle(x, y, 6.5, design["shade"], OUT, 2)
+            b += circle(x - 1.5, y - 1.5, 2.2, design["light"], extra='opacity="0.7"')
     # a small embossed badge on the red and blue, a lace-eye row on the white
     if key == "red":
         for i in range(4):
             x, y = 60 + i * 34, -108 + i * 18
             b += circle(x, y, 8, C["grey_l"], OUT, 2.5) + circle(x, y, 3.2, OUT)
-        b += P("M 236 130 C 226 80 240 20 300 -20", "none", spec["shade"], 4, 'opacity="0.8"')
-        b += ellipse(-150, 30, 46, 26, spec["shade"], OUT, 3)
+        b += P("M 236 130 C 226 80 240 20 300 -20", "none", design["shade"], 4, 'opacity="0.8"')
+        b += ellipse(-150, 30, 46, 26, design["shade"], OUT, 3)
         b += ellipse(-150, 30, 32, 15, "none", "#FFFFFF", 2.5, 'stroke-dasharray="5 4" opacity="0.85"')
         b += circle(-150, 30, 5, C["blue"], OUT, 1.5)
     if key == "blue":
-        b += P("M -170 40 C -90 6 40 -6 170 20", "none", spec["light"], 8, 'opacity="0.6"')
+        b += P("M -170 40 C -90 6 40 -6 170 20", "none", design["light"], 8, 'opacity="0.6"')
         b += P("M -170 40 C -90 6 40 -6 170 20", "none", OUT, 2.5, 'stroke-dasharray="7 6" opacity="0.5"')
     if key == "white":
         for i in range(4):
             x, y = -190 + i * 18, -60 + i * 34
             b += circle(x, y, 8, C["grey_l"], OUT, 2.5) + circle(x, y, 3.2, OUT)
-    b += pebbles(rnd, dense, None, 60, spec["shade"])
+    b += pebbles(rnd, dense, None, 60, design["shade"])
     b += P(d, "none", OUT, SW_W)
     write(f"upper_{key}_piece.svg", doc(*VB, b))
 
 
 def hide_svg(key, d, pts):
-    spec = DESIGNS[key]
+    design = DESIGNS[key]
     hp = hide_points({"red": 3, "white": 5, "blue": 8}[key])
     hd = closed_d(hp)
     b = ""
@@ -134,16 +134,16 @@ def hide_svg(key, d, pts):
     b += P(hd, "#000000", extra='transform="translate(4 6)" opacity="0.12"')
     # the hide with the piece's shape cut out of it (even-odd: the outline is a hole)
     ring = hd + " " + d
-    b += P(ring, spec["hide_rim"], extra='fill-rule="evenodd"')
+    b += P(ring, design["hide_rim"], extra='fill-rule="evenodd"')
     inner = closed_d(inset_pts(hp, 12, 56))
-    b += P(inner + " " + d, spec["shade"], extra='fill-rule="evenodd"')
-    b += P(closed_d(translate(inset_pts(hp, 18, 56), -3, -5)) + " " + d, spec["base"], extra='fill-rule="evenodd"')
+    b += P(inner + " " + d, design["shade"], extra='fill-rule="evenodd"')
+    b += P(closed_d(translate(inset_pts(hp, 18, 56), -3, -5)) + " " + d, design["base"], extra='fill-rule="evenodd"')
     import random
     rnd = random.Random(len(key) * 31)
     dense_h = sample(hp, 20)
-    b += pebbles(rnd, dense_h, sample(pts, 30), 140, spec["shade"])
+    b += pebbles(rnd, dense_h, sample(pts, 30), 140, design["shade"])
     # stitched edge of the hide
-    b += P(closed_d(inset_pts(hp, 26, 64)), "none", spec["shade"], 3, 'stroke-dasharray="10 8" opacity="0.8"')
+    b += P(closed_d(inset_pts(hp, 26, 64)), "none", design["shade"], 3, 'stroke-dasharray="10 8" opacity="0.8"')
     b += P(hd, "none", OUT, SW_W)
     b += P(d, "none", OUT, SW_W)
     write(f"upper_{key}_hide.svg", doc(*VB, b))
@@ -157,9 +157,9 @@ def seam_svg(key):
     # Until the scissors pass, piece and hide read as one hide: a chain of dots of the leather's
     # colour covers both cut edges; each dot goes as the blade passes it (the clip hides it), so
     # the cut edge shows behind the scissors.
-    spec = DESIGNS[key]
+    design = DESIGNS[key]
     r = SEAM_R
-    write(f"upper_{key}_seam_dot.svg", doc(-r, -r, 2 * r, 2 * r, circle(0, 0, r, spec["base"])))
+    write(f"upper_{key}_seam_dot.svg", doc(-r, -r, 2 * r, 2 * r, circle(0, 0, r, design["base"])))
 
 
 def seam_count(total):
@@ -167,10 +167,10 @@ def seam_count(total):
 
 
 def cutline_svg(key, d):
-    spec = DESIGNS[key]
+    design = DESIGNS[key]
     hidden = 'fill="none" stroke="none"'
     dd = dashes(d, 16, 11)
-    body = (f'<path id="outline" d="{d}" {hidden}/>\n' + P(dd, "none", OUT, 9) + P(dd, "none", spec["chalk"], 4.5))
+    body = (f'<path id="outline" d="{d}" {hidden}/>\n' + P(dd, "none", OUT, 9) + P(dd, "none", design["chalk"], 4.5))
     write(f"upper_{key}_cutline.svg", doc(*VB, body))
 
 
@@ -189,7 +189,7 @@ def path_samples(d, per=64):
 
 
 def clip(key, d):
-    spec = DESIGNS[key]
+    design = DESIGNS[key]
     pts, acc = path_samples(d)
     total = acc[-1]
     cut_time = round(total / CUT_SPEED, 2)
@@ -244,13 +244,13 @@ def clip(key, d):
     n = seam_count(total)
     for i in range(n):
         gone = max(0.02, round(path_start + cut_time * i / n + 0.04, 3))
-        tracks.append({"path": f"Designs/{spec['name']}/Seam/Dot{i}", "property": "active",
+        tracks.append({"path": f"Designs/{design['name']}/Seam/Dot{i}", "property": "active",
                        "keys": [[0, True], [gone, False]]})
     if key == "red":
         # the start badge goes as soon as the first cut moves
         tracks.append({"path": "Designs/Red/CutStart", "property": "active", "keys": [[0, True], [0.02, False]]})
     what = "turning along its outline" + (", rising to it from where they rest and back" if lift else "")
-    lines = [f"// The scissors cut round the {spec['name'].lower()} design, {what} "
+    lines = [f"// The scissors cut round the {design['name'].lower()} design, {what} "
              "(written by tools/art/uper_making.py)", "{", f'  "length": {length},', '  "tracks": [']
     for t in tracks:
         lines.append("    " + json.dumps(t, separators=(", ", ": ")) + ",")
@@ -262,8 +262,8 @@ def clip(key, d):
 
 def main():
     os.makedirs(CLIPS, exist_ok=True)
-    for key, spec in DESIGNS.items():
-        pts = spec["pts"]
+    for key, design in DESIGNS.items():
+        pts = design["pts"]
         d = closed_d(pts)
         piece_svg(key, d, pts)
         hide_svg(key, d, pts)
