@@ -25,6 +25,7 @@
 
 #include "autoplay.h"
 #include "game_start.h"
+#include "scene_play.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/world.h"
@@ -61,9 +62,7 @@ void operator delete[](void* p, size_t) noexcept { Uncounted(p); }
 
 namespace {
 
-std::string SettingsFile() {
-    return (std::filesystem::temp_directory_path() / ("scene-frame-bench-" + std::to_string(::getpid()) + ".txt")).string();
-}
+std::string SettingsFile() { return bench_support::SettingsFile("scene-frame-bench"); }
 
 // Plays the scene once in a fresh world; false when it did not start or played no frame.
 // `handedOver` says whether the bot played it through to the next scene.
@@ -71,20 +70,8 @@ bool PlayScene(const std::string& scene, long& frames, double& seconds, size_t& 
     const size_t base = gInUse.load();
     gPeak.store(base);
     engine::World world;
-    game::StartOptions start;
-    start.seed = 7;
-    start.scene = scene;
-    start.settingsFile = SettingsFile();
-    std::string error;
-    if (!game::StartGameWorld(world, start, error)) return false;
-    // A returning player's game: the sneaker line is unlocked (a run started in the Selection
-    // never met the main menu, which readies the rewarded video that unlocks it).
-    world.Settings().SetInt("UnlockSneakers", 1);
-    game::AutoplayOptions options;
-    options.oneScene = true;
-    options.stuckSeconds = 10;
-    options.limitSeconds = 120;  // the longest station takes under a minute
-    options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
+    if (!bench_support::StartScene(world, scene, SettingsFile())) return false;
+    game::AutoplayOptions options = bench_support::PlayOneScene(scene);
     std::vector<std::string> taken;
     // Only the frames are timed: the bot's decisions between them are the player's part.
     double stepping = 0;

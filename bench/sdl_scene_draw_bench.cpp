@@ -18,6 +18,7 @@
 
 #include "autoplay.h"
 #include "game_start.h"
+#include "scene_play.h"
 #include "platform/backend/sdl/sdl_pictures.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/log.h"
@@ -25,9 +26,7 @@
 
 namespace {
 
-std::string SettingsFile() {
-    return (std::filesystem::temp_directory_path() / ("scene-draw-bench-" + std::to_string(::getpid()) + ".txt")).string();
-}
+std::string SettingsFile() { return bench_support::SettingsFile("scene-draw-bench"); }
 
 engine::OffscreenPictures* Pictures() {
     static std::unique_ptr<engine::OffscreenPictures> pictures = engine::OffscreenPictures::Create(1360, 768);
@@ -44,21 +43,9 @@ struct Draws {
 bool DrawScene(const std::string& scene, Draws& d) {
     std::filesystem::remove(SettingsFile());
     engine::World world;
-    game::StartOptions start;
-    start.seed = 7;
-    start.scene = scene;
-    start.settingsFile = SettingsFile();
-    std::string error;
-    if (!game::StartGameWorld(world, start, error)) return false;
-    // A returning player's game: the sneaker line is unlocked (a run started in the Selection
-    // never met the main menu, which readies the rewarded video that unlocks it).
-    world.Settings().SetInt("UnlockSneakers", 1);
+    if (!bench_support::StartScene(world, scene, SettingsFile())) return false;
     engine::OffscreenPictures* pictures = Pictures();
-    game::AutoplayOptions options;
-    options.oneScene = true;
-    options.stuckSeconds = 10;
-    options.limitSeconds = 120;  // the longest station takes under a minute  // a scene the bot has no business in (the ad page) is watched this long
-    options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
+    game::AutoplayOptions options = bench_support::PlayOneScene(scene);
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
     options.step = [&](engine::World& stepped) {

@@ -1,0 +1,44 @@
+// What the scene benchmarks share: a scene started as `--scene` starts it, in a returning
+// player's game, and the autoplay set to play that one scene until it hands over.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "autoplay.h"
+#include "game_start.h"
+#include "platform/world.h"
+
+namespace bench_support {
+
+// A settings file of this benchmark program's own, in the temporary folder.
+inline std::string SettingsFile(const std::string& program) {
+    return (std::filesystem::temp_directory_path() / (program + "-" + std::to_string(::getpid()) + ".txt")).string();
+}
+
+// Starts `scene` in `world` at a fixed seed. The sneaker line is unlocked, as in a returning
+// player's game: a run started in the Selection never met the main menu, which readies the
+// rewarded video that unlocks it. False when the scene did not start.
+inline bool StartScene(engine::World& world, const std::string& scene, const std::string& settingsFile) {
+    game::StartOptions start;
+    start.seed = 7;
+    start.scene = scene;
+    start.settingsFile = settingsFile;
+    std::string error;
+    if (!game::StartGameWorld(world, start, error)) return false;
+    world.Settings().SetInt("UnlockSneakers", 1);
+    return true;
+}
+
+// The autoplay playing `scene` alone: it stops when the scene hands over, or when it is stuck.
+inline game::AutoplayOptions PlayOneScene(const std::string& scene) {
+    game::AutoplayOptions options;
+    options.oneScene = true;
+    options.stuckSeconds = 10;   // a scene the bot has no business in (the ad page) is watched this long
+    options.limitSeconds = 120;  // the longest station takes under a minute
+    options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
+    return options;
+}
+
+}  // namespace bench_support
