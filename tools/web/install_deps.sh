@@ -43,16 +43,4 @@ if [ "$check" = 1 ]; then
   exit 0
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages for the web build: ${missing[*]}"
-SUDO=()
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null; then SUDO=(sudo); else
-    echo "error: these packages are missing and sudo is not available: ${missing[*]}" >&2
-    echo "       install them as root with: apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+exec "$(dirname "$0")/../apt_install.sh" --for "the web build" "${missing[@]}"
