@@ -79,7 +79,7 @@ need_tools() {
   for t in sox soxi awk "$@"; do
     command -v "$t" >/dev/null || die "'$t' not found (apt-get install espeak-ng sox libsox-fmt-all)"
   done
-  sox -h 2>/dev/null | grep -qw vorbis || die "this sox cannot write Ogg Vorbis (install libsox-fmt-all)"
+  [[ "$(sox -h 2>/dev/null || true)" =~ [^a-z]vorbis([^a-z]|$) ]] || die "this sox cannot write Ogg Vorbis (install libsox-fmt-all)"
 }
 
 # ---------------------------------------------------------------------------

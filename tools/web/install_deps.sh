@@ -14,7 +14,10 @@ PACKAGES=(emscripten libfast-float-dev chromium dpkg-dev python3 nodejs npm gzip
 
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  # Read whole before matching: grep -q would close the pipe early, and with pipefail the
+  # writer's SIGPIPE would count as "not installed".
+  status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
+  if [[ "$status" != *"install ok installed"* ]]; then
     # node and npm may come from elsewhere than Debian; what counts is that they run.
     case "$p" in
       nodejs) command -v node >/dev/null && continue ;;
@@ -35,7 +38,8 @@ if [ "$check" = 1 ]; then
     exit 1
   fi
   for p in "${missing[@]}"; do
-    if ! apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+    policy="$(apt-cache policy "$p" 2>/dev/null || true)"
+    if [[ ! "$policy" =~ Candidate:\ [0-9] ]]; then
       echo "the browser toolchain cannot be installed here: apt offers no package $p" >&2
       exit 1
     fi
