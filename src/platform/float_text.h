@@ -16,17 +16,30 @@
 
 namespace engine {
 
+#if ATELIER_FAST_FLOAT
+namespace detail {
+// fast_float reads a number too large as infinity and one too small as zero; the standard call
+// reports both as out of range and leaves the value as it was. So does this.
+template <class Float>
+std::from_chars_result FromFastFloat(const char* first, fast_float::from_chars_result r, Float read, Float& value) {
+    if (r.ec != std::errc()) return {r.ptr, r.ec};
+    const char* digits = first != r.ptr && *first == '-' ? first + 1 : first;
+    const bool spelledInfinity = digits != r.ptr && (*digits == 'i' || *digits == 'I');
+    bool nonZeroDigit = false;
+    for (const char* c = digits; c != r.ptr && *c != 'e' && *c != 'E'; ++c) nonZeroDigit = nonZeroDigit || (*c >= '1' && *c <= '9');
+    if ((std::isinf(read) && !spelledInfinity) || (read == 0 && nonZeroDigit)) return {r.ptr, std::errc::result_out_of_range};
+    value = read;
+    return {r.ptr, std::errc()};
+}
+}  // namespace detail
+#endif
+
 template <class Float>
 std::from_chars_result FloatFromChars(const char* first, const char* last, Float& value) {
 #if ATELIER_FAST_FLOAT
-    const fast_float::from_chars_result r = fast_float::from_chars(first, last, value);
-    std::from_chars_result out{r.ptr, r.ec};
-    // fast_float reports no overflow; the standard call does.
-    if (out.ec == std::errc() && std::isinf(value)) {
-        const bool spelledInfinity = first != last && (*first == 'i' || *first == 'I' || (*first == '-' && last - first > 1 && (first[1] == 'i' || first[1] == 'I')));
-        if (!spelledInfinity) out.ec = std::errc::result_out_of_range;
-    }
-    return out;
+    Float read = 0;
+    const fast_float::from_chars_result r = fast_float::from_chars(first, last, read);
+    return detail::FromFastFloat(first, r, read, value);
 #else
     return std::from_chars(first, last, value);
 #endif
@@ -41,10 +54,9 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, Float
     const fast_float::chars_format notation = fixed && scientific ? fast_float::chars_format::general
                                               : fixed             ? fast_float::chars_format::fixed
                                                                   : fast_float::chars_format::scientific;
-    const fast_float::from_chars_result r = fast_float::from_chars(first, last, value, notation);
-    std::from_chars_result out{r.ptr, r.ec};
-    if (out.ec == std::errc() && std::isinf(value) && first != last && *first != 'i' && *first != 'I' && *first != '-') out.ec = std::errc::result_out_of_range;
-    return out;
+    Float read = 0;
+    const fast_float::from_chars_result r = fast_float::from_chars(first, last, read, notation);
+    return detail::FromFastFloat(first, r, read, value);
 #else
     return std::from_chars(first, last, value, format);
 #endif
