@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "flow/go_to_next_scene_script.h"
@@ -136,7 +137,7 @@ public:
             Picture(scene_ + "_pressed");
         }
         if (releaseIn_ > 0 && --releaseIn_ == 0) {
-            input_.PointerUp(input_.PointerPosition());
+            Up(input_.PointerPosition());
             return std::nullopt;
         }
         PictureOfAnUnlock();
@@ -192,9 +193,14 @@ private:
         if (releasedAt_ >= sceneSince_ && now - releasedAt_ < 0.5) return AutoplayPhase::kReleased;
         return acted_ ? AutoplayPhase::kWorking : AutoplayPhase::kIntro;
     }
+    // The finger: into the world's input, or through the front end's touches when it has them
+    // (what the finger does then reaches the world with the next frame's input).
+    void Down(Vec2 p) { options_.finger ? options_.finger.down(p) : input_.PointerDown(p); }
+    void Move(Vec2 p) { options_.finger ? options_.finger.move(p) : input_.PointerMove(p); }
+    void Up(Vec2 p) { options_.finger ? options_.finger.up(p) : input_.PointerUp(p); }
     void Tap(const ObjectHandle& o, const std::string& step) {
         step_ = step;
-        input_.PointerDown(ScreenPointOf(world_, o));
+        Down(ScreenPointOf(world_, o));
         releaseIn_ = 2;
         waitUntil_ = world_.Time().realtime + 0.4;  // let the press take effect before looking again
         progressAt_ = world_.Time().realtime;
@@ -349,7 +355,7 @@ private:
             if (std::fabs(y - lastNextY_) < 1e-4f) {
                 if (++stillFrames_ > 20) {
                     if (input_.PointerHeld()) {
-                        input_.PointerUp(input_.PointerPosition());
+                        Up(input_.PointerPosition());
                         return std::nullopt;
                     }
                     Picture(scene_ + "_done");
@@ -378,10 +384,10 @@ private:
         Drag& d = *drag_;
         d.elapsed += world_.Time().unscaledDeltaTime;
         const float t = d.seconds > 0 ? std::min(1.0f, static_cast<float>(d.elapsed / d.seconds)) : 1.0f;
-        input_.PointerMove({d.from.x + (d.to.x - d.from.x) * t, d.from.y + (d.to.y - d.from.y) * t});
+        Move({d.from.x + (d.to.x - d.from.x) * t, d.from.y + (d.to.y - d.from.y) * t});
         progressAt_ = world_.Time().realtime;
         if (t >= 1.0f) {
-            input_.PointerUp(d.to);
+            Up(d.to);
             drag_.reset();
             waitUntil_ = world_.Time().realtime + 0.3;
         }
@@ -399,28 +405,28 @@ private:
             bot_.step_ = step;
             bot_.holdAt_ = ScreenPointOf(bot_.world_, object);
             bot_.holdScene_ = bot_.world_.CurrentSceneSerial();
-            bot_.input_.PointerDown(bot_.holdAt_);
+            bot_.Down(bot_.holdAt_);
             bot_.progressAt_ = bot_.world_.Time().realtime;
             engine::Log::Info("AUTOPLAY: hold to " + step + " (" + object->Path() + ")");
         }
-        void Release() override { bot_.input_.PointerUp(bot_.input_.PointerPosition()); }
+        void Release() override { bot_.Up(bot_.input_.PointerPosition()); }
         bool HoldAgain(const std::string& step) override {
             if (bot_.holdScene_ != bot_.world_.CurrentSceneSerial()) return false;
             bot_.step_ = step;
-            bot_.input_.PointerDown(bot_.holdAt_);
+            bot_.Down(bot_.holdAt_);
             bot_.progressAt_ = bot_.world_.Time().realtime;
             engine::Log::Info("AUTOPLAY: " + step);
             return true;
         }
         void MoveTo(engine::Vec3 worldPoint) override {
             if (!bot_.input_.PointerHeld()) return;
-            bot_.input_.PointerMove(bot_.world_.MainCamera().WorldToScreen(worldPoint));
+            bot_.Move(bot_.world_.MainCamera().WorldToScreen(worldPoint));
         }
         bool Held() const override { return bot_.input_.PointerHeld(); }
         void Drag(const ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) override {
             bot_.step_ = step;
             const Vec2 from = ScreenPointOf(bot_.world_, object);
-            bot_.input_.PointerDown(from);
+            bot_.Down(from);
             bot_.drag_ = Bot::Drag{from, bot_.world_.MainCamera().WorldToScreen(to), seconds, 0};
             bot_.progressAt_ = bot_.world_.Time().realtime;
             engine::Log::Info("AUTOPLAY: " + step + " (" + object->Path() + ")");
@@ -509,6 +515,7 @@ const char* PhaseName(AutoplayPhase phase) {
 std::vector<std::string> AutoplayLegs(const std::string& lines) {
     if (lines == "round-trips") return {"sneaker", "heel", "sneaker", "heel"};
     if (lines == "sneaker" || lines == "heel") return {lines};
+    if (lines == "all") return {"sneaker", "heel"};
     return {};
 }
 
@@ -537,6 +544,38 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std:
         for (size_t leg = firstLeg; leg < bot.LegsDone(); ++leg) engine::Log::Info("AUTOPLAY: the " + legs[leg] + " line is played to the end of what exists");
     }
     return *result;
+}
+
+struct AutoplayDriver::State {
+    State(engine::World& world, AutoplayOptions o) : options(std::move(o)), bot(world, options, picture, 0) {}
+    AutoplayOptions options;
+    std::function<bool(const std::string&)> picture;  // none
+    Bot bot;
+    std::optional<int> result;
+};
+
+AutoplayDriver::AutoplayDriver(engine::World& world, AutoplayOptions options) {
+    options.screenshotDir.clear();
+    state_ = std::make_unique<State>(world, std::move(options));
+    if (AutoplayLegs(state_->options.lines).empty()) {
+        engine::Log::Error("AUTOPLAY: unknown line '" + state_->options.lines + "' (sneaker, heel, all or round-trips)");
+        state_->result = 2;
+    }
+}
+
+AutoplayDriver::~AutoplayDriver() = default;
+
+std::optional<int> AutoplayDriver::Decide() {
+    State& s = *state_;
+    if (s.result) return s.result;
+    s.result = s.bot.Decide();
+    if (s.result == 0) {
+        const std::vector<std::string> legs = AutoplayLegs(s.options.lines);
+        for (size_t leg = 0; leg < s.bot.LegsDone() && leg < legs.size(); ++leg) {
+            engine::Log::Info("AUTOPLAY: the " + legs[leg] + " line is played to the end of what exists");
+        }
+    }
+    return s.result;
 }
 
 int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::unique_ptr<engine::World>()>& startWorld,

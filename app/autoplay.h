@@ -11,8 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/math.h"
 
 namespace engine {
 class World;
@@ -43,8 +46,17 @@ enum class LineEnd {
 // input) and returns true when it did; the bot then looks at the scene afresh.
 using PhaseHook = std::function<bool(engine::World& world, const std::string& scene, AutoplayPhase phase)>;
 
+// The bot's finger, in the picture's pixels. Unset, its presses go straight into the world's
+// input. A front end with touches of its own (the page) sends them through those instead, as a
+// player's finger: they reach the world with the frame's input, so the bot decides before it.
+struct AutoplayFinger {
+    std::function<void(engine::Vec2)> down, move, up;
+    explicit operator bool() const { return down && move && up; }
+};
+
 struct AutoplayOptions {
-    std::string lines = "sneaker";   // "sneaker", "heel", or "round-trips" (sneaker, heel, twice)
+    std::string lines = "sneaker";   // "sneaker", "heel", "all" (sneaker, then heel) or "round-trips"
+                                     // (sneaker, heel, twice)
     std::string screenshotDir;       // pictures at each scene's key moments, and a contact sheet
     double stuckSeconds = 90;        // no progress for this long (real time of the world): stuck
     double limitSeconds = 1800;      // a whole run never takes longer than this
@@ -56,9 +68,11 @@ struct AutoplayOptions {
     // A picture with the inspector over the game, taken once a line at its first station when
     // set (builds with the developer tools).
     std::function<bool(const std::string&)> inspectorPicture;
+    AutoplayFinger finger;
 };
 
-// The legs a value of `lines` plays, in order: {"sneaker"}, {"heel"}, or four for round trips.
+// The legs a value of `lines` plays, in order: {"sneaker"}, {"heel"}, {"sneaker", "heel"} for
+// all, or four for round trips.
 std::vector<std::string> AutoplayLegs(const std::string& lines);
 
 // Plays from the running scene to the end of what exists. 0 when it got there; 1 with a log line
@@ -68,6 +82,23 @@ std::vector<std::string> AutoplayLegs(const std::string& lines);
 // set to the number of legs finished, and `end` to how the last one ended.
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
                 std::vector<std::string>& taken, size_t firstLeg = 0, size_t* legsDone = nullptr, LineEnd* end = nullptr);
+
+// The bot one frame at a time, for a front end that runs the frames itself (the page): call
+// Decide once a frame, before the frame's input. It plays every leg of `options.lines` in this
+// world and gives 0 once they are played, 1 when it is stuck (logged as RunAutoplay does), 2 for
+// an unknown `lines`; nothing until then. Takes no pictures.
+class AutoplayDriver {
+public:
+    AutoplayDriver(engine::World& world, AutoplayOptions options);
+    ~AutoplayDriver();
+    AutoplayDriver(const AutoplayDriver&) = delete;
+    AutoplayDriver& operator=(const AutoplayDriver&) = delete;
+    std::optional<int> Decide();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Every leg of `options.lines`, in as few runs of the game as the build allows: a leg that comes
 // back to the Selection hands its world to the next leg, one that ends at a missing scene ends

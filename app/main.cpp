@@ -68,7 +68,8 @@ const char* kUsage =
     "  --ads ITEMS         the stand-in ad network's behaviour, e.g. fill=0,latency=0.2,reward=close\n"
     "  --ads-file FILE     the same items, one per line ('#' comments); --ads wins over the file\n"
     "  --autoplay LINE     a bot plays sneaker, heel, all or round-trips (both lines twice, back to the\n"
-    "                      Selection each time) headless (pictures with --screenshot-dir)\n"
+    "                      Selection each time) headless (pictures with --screenshot-dir); in the\n"
+    "                      browser build on the page, by touch (?autoplay=LINE)\n"
     "  --record FILE       in the window, record the input as a script that --script replays\n"
     "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
     "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
@@ -146,7 +147,6 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             if (v != "sneaker" && v != "heel" && v != "all" && v != "round-trips")
                 return error = "--autoplay: '" + std::string(v) + "' is not sneaker, heel, all or round-trips", std::nullopt;
             o.autoplay = v;
-            o.headless = true;
         } else if (a == "--ads") {
             if (!value(v)) return std::nullopt;
             o.adsItems = v;
@@ -364,8 +364,9 @@ int main(int argc, char** argv) {
     // Only a window and a page run on the wall clock; every other run steps simulated frames, and
     // the ad stand-in's delays must pass with them. A page has no threads: the stand-in runs
     // without its worker there.
+    // The autoplay runs headless at the fixed step, except in the page, where it plays by touch.
     const bool inPage = !o.headless && engine::FrontEndAvailable("page");
-    const bool windowed = !o.headless && !inPage && engine::FrontEndAvailable("window");
+    const bool windowed = !o.headless && !inPage && o.autoplay.empty() && engine::FrontEndAvailable("window");
     engine::ads::AdService::SetSimulatedTime(!windowed && !inPage);
     if (inPage) engine::ads::AdService::SetStandInThreading(engine::ads::Threading::Polled);
     engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
@@ -373,7 +374,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return 2;
     }
-    if (!o.autoplay.empty()) return Autoplay(o, o.autoplay, o.screenshotDir);
+    if (!o.autoplay.empty() && !inPage) return Autoplay(o, o.autoplay, o.screenshotDir);
     const bool bareStart = !o.frames && o.screenshot.empty() && o.screenshotDir.empty() && o.scene.empty() && o.record.empty();
     if (!windowed && !inPage && !o.headless && !bareStart) {
         engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; running headless");
@@ -395,6 +396,19 @@ int main(int argc, char** argv) {
     // In the window the inspector is a key away whenever the build has it; headless runs carry
     // the tools only when asked.
     if (windowed || o.watch || o.inspector) frontEndOptions.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
-    std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(frontEndName, frontEndOptions);
+    std::unique_ptr<engine::FrontEnd> frontEnd;
+    std::unique_ptr<game::AutoplayDriver> bot;
+    if (inPage && !o.autoplay.empty()) {
+        // The bot plays every line in this one page, its finger a touch on the canvas.
+        game::AutoplayOptions play;
+        play.lines = o.autoplay;
+        const auto touch = [&frontEnd](engine::TouchPhase phase) {
+            return [&frontEnd, phase](engine::Vec2 pixels) { frontEnd->Touch(phase, pixels); };
+        };
+        play.finger = {touch(engine::TouchPhase::Down), touch(engine::TouchPhase::Move), touch(engine::TouchPhase::Up)};
+        bot = std::make_unique<game::AutoplayDriver>(world, std::move(play));
+        frontEndOptions.driver = [&bot](engine::World&) { return bot->Decide(); };
+    }
+    frontEnd = engine::CreateFrontEnd(frontEndName, frontEndOptions);
     return engine::RunFrontEnd(frontEndName, *frontEnd, world);
 }

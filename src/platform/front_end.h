@@ -36,6 +36,13 @@ class World;
 class FrontEndTool;
 class SettingsMedium;
 
+// A stand-in player that rides along a front end (the autoplay in the page): called once a frame
+// before the frame's input, it acts through the front end's Touch and gives a result code once it
+// is done, after which it is not called again. Only the page runs one.
+using FrameDriver = std::function<std::optional<int>(World& world)>;
+
+enum class TouchPhase { Down, Move, Up };
+
 struct FrontEndOptions {
     int width = 1360;               // window or picture size in pixels (85:48)
     int height = 768;
@@ -49,6 +56,7 @@ struct FrontEndOptions {
     std::string recordPath;         // the window: the player's input as a replayable script
     unsigned long long seed = 0;    // the run's seed, written into a recording
     std::shared_ptr<FrontEndTool> tool;  // the developer tools, when the build has them
+    FrameDriver driver;             // the page: a stand-in player that plays by touch
 };
 
 // Drawing over the finished picture, in its pixels from the top left: what tools show that the
@@ -111,6 +119,10 @@ public:
     virtual bool RunFrame() = 0;
     // Ends the run: 0, or 1 when a picture could not be written.
     virtual int Close() = 0;
+    // One finger on the screen at `pixels` of the picture, sent the way the device's own touches
+    // come (the page: a touch event on its canvas), so that it reaches the world with the next
+    // frame's input. False where the front end has no touches of its own.
+    virtual bool Touch(TouchPhase /*phase*/, Vec2 /*pixels*/) { return false; }
 };
 
 // Open, RunFrame until the run is over, Close: the desktop's frame loop. The process exit code:

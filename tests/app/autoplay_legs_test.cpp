@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -28,7 +29,8 @@ TEST(AutoplayLegs, EachValueOfLinesPlaysItsLegs) {
     EXPECT_EQ(game::AutoplayLegs("round-trips"), roundTrips);
     EXPECT_EQ(game::AutoplayLegs("heel"), std::vector<std::string>{"heel"});
     EXPECT_EQ(game::AutoplayLegs("sneaker"), std::vector<std::string>{"sneaker"});
-    EXPECT_TRUE(game::AutoplayLegs("all").empty()) << "the binary plays 'all' as two runs of its own";
+    const std::vector<std::string> both{"sneaker", "heel"};
+    EXPECT_EQ(game::AutoplayLegs("all"), both);
     EXPECT_TRUE(game::AutoplayLegs("").empty());
 }
 
@@ -44,6 +46,86 @@ TEST(AutoplayLegs, AnUnknownLineIsRefusedWithoutStartingTheGame) {
     }, {}, taken);
     EXPECT_EQ(result, 2);
     EXPECT_EQ(starts, 0);
+}
+
+// The page's way: the bot decides before each frame's input and its finger's touches arrive with
+// that input, as touch events queued for the front end, not written into the world's input.
+class QueuedFinger {
+public:
+    game::AutoplayFinger Finger() {
+        const auto queue = [this](Kind kind) { return [this, kind](engine::Vec2 p) { queued_.push_back({kind, p}); }; };
+        return {queue(Kind::kDown), queue(Kind::kMove), queue(Kind::kUp)};
+    }
+    // The frame's input: what the finger did since the last frame.
+    void Deliver(engine::Input& input) {
+        for (const Touch& t : queued_) {
+            if (t.kind == Kind::kDown) input.PointerDown(t.at);
+            if (t.kind == Kind::kMove) input.PointerMove(t.at);
+            if (t.kind == Kind::kUp) input.PointerUp(t.at);
+        }
+        touches_ += queued_.size();
+        queued_.clear();
+    }
+    size_t Touches() const { return touches_; }
+
+private:
+    enum class Kind { kDown, kMove, kUp };
+    struct Touch {
+        Kind kind;
+        engine::Vec2 at;
+    };
+    std::vector<Touch> queued_;
+    size_t touches_ = 0;
+};
+
+TEST(AutoplayDriver, PlaysBothLinesInOneRunWithTouchesThatArriveWithTheNextFrame) {
+    engine::Log::SetStderr(false);
+    engine::ads::AdService::SetSimulatedTime(true);
+    engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
+    const std::string settings = (fs::temp_directory_path() / ("autoplay-driver-" + std::to_string(::getpid()) + ".txt")).string();
+    fs::remove(settings);
+    engine::World world;
+    game::StartOptions start;
+    start.seed = 3;
+    start.settingsFile = settings;
+    std::string error;
+    ASSERT_TRUE(game::StartGameWorld(world, start, error)) << error;
+
+    QueuedFinger finger;
+    game::AutoplayOptions options;
+    options.lines = "all";
+    options.finger = finger.Finger();
+    game::AutoplayDriver bot(world, options);
+    std::vector<std::string> scenes;
+    std::optional<int> result;
+    for (long frame = 0; frame < 60L * 60 * 20 && !result; ++frame) {
+        result = bot.Decide();
+        finger.Deliver(world.GetInput());
+        world.Step(engine::TimeState::kFixedStep);
+        if (scenes.empty() || scenes.back() != world.CurrentSceneName()) scenes.push_back(world.CurrentSceneName());
+    }
+    fs::remove(settings);
+    ASSERT_EQ(result, std::optional<int>(0));
+    EXPECT_EQ(world.CurrentSceneName(), "Selection");
+    EXPECT_GT(finger.Touches(), 100u) << "the bot pressed through its finger, not the world's input";
+    // Every station of both lines, in the order the lines give them.
+    std::vector<std::string> stations;
+    for (const std::string& s : scenes) {
+        if (s != "MainMenu" && s != "LoadingScene" && s != "Selection") stations.push_back(s);
+    }
+    const std::vector<std::string> expected{"JoggerSole", "JoggerMidSole", "UperMaking", "JoggerUperJoint", "JogerMiniGame", "JoggerDecoration",
+                                            "HeelSole",   "HeelMidSole",   "HeelJoint",  "HeelVamp",        "HeelMiniGame",  "HeelDecoration"};
+    EXPECT_EQ(stations, expected);
+    EXPECT_EQ(bot.Decide(), std::optional<int>(0)) << "a finished run keeps its result";
+}
+
+TEST(AutoplayDriver, AnUnknownLineEndsAtOnceWithTwo) {
+    engine::Log::SetStderr(false);
+    engine::World world;
+    game::AutoplayOptions options;
+    options.lines = "boots";
+    game::AutoplayDriver bot(world, options);
+    EXPECT_EQ(bot.Decide(), std::optional<int>(2));
 }
 
 class ContentWithoutAStation : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,29 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+
+// A touch of one finger (identifier 1) on the canvas, `phase` 0 down, 1 moved, 2 up, at (x, y) in
+// the canvas's pixels: built and dispatched as the browser dispatches a finger's.
+EM_JS(void, PageTouch, (int phase, float x, float y), {
+    const canvas = Module.canvas;
+    const rect = canvas.getBoundingClientRect();
+    const cx = rect.left + x * rect.width / canvas.width;
+    const cy = rect.top + y * rect.height / canvas.height;
+    const touch = new Touch({identifier : 1, target : canvas, clientX : cx, clientY : cy, pageX : cx + window.scrollX,
+                             pageY : cy + window.scrollY, screenX : cx, screenY : cy, radiusX : 10, radiusY : 10, force : 1});
+    const lifted = phase == 2;
+    canvas.dispatchEvent(new TouchEvent([ "touchstart", "touchmove", "touchend" ][phase], {
+        bubbles : true,
+        cancelable : true,
+        touches : lifted ? [] : [touch],
+        targetTouches : lifted ? [] : [touch],
+        changedTouches : [touch]
+    }));
+});
+
+EM_JS(void, PageDriverEnded, (int code), {
+    if (Module.onDriverEnded) Module.onDriverEnded(code);
+});
 
 namespace engine {
 
@@ -49,6 +73,7 @@ struct WebFrontEnd::Impl {
     SteadyClock clock;
     bool hidden = false;
     bool quit = false;
+    bool driverDone = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
     // The cost of RunFrame in milliseconds, for the page: the last frame's and a running sum.
@@ -218,6 +243,12 @@ bool WebFrontEnd::RunFrame() {
     World& world = *p.world;
     const double start = emscripten_get_now();
     p.FollowPage();
+    if (p.options.driver && !p.driverDone && !p.hidden) {
+        if (const std::optional<int> result = p.options.driver(world)) {
+            p.driverDone = true;
+            PageDriverEnded(*result);
+        }
+    }
     p.Events();
     if (p.quit || world.App().QuitRequested()) return false;
     if (p.hidden) return true;  // the whole game clock stands still
@@ -229,6 +260,11 @@ bool WebFrontEnd::RunFrame() {
     p.sumFrameMs += p.lastFrameMs;
     ++p.frames;
     if (p.frames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    return true;
+}
+
+bool WebFrontEnd::Touch(TouchPhase phase, Vec2 pixels) {
+    PageTouch(static_cast<int>(phase), pixels.x, pixels.y);
     return true;
 }
 

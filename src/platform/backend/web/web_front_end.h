@@ -4,7 +4,8 @@
 // clock, and the picture, drawn through the same SDL renderer as the window on WebGL. Escape
 // and the page's Back (the browser's back gesture, routed here by the page) are the Back key.
 // While the page is hidden the game clock and the sound stand still, as on a phone in the
-// background. Registered as "page", available only in the browser build.
+// background. A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
+// page hears of its end through Module.onDriverEnded(code). Registered as "page", available only in the browser build.
 //
 // RunInPage hands the frames to the browser and returns only in name: the page keeps calling
 // RunFrame until it says the run is over. For the page's script, the build exports a few
@@ -28,6 +29,10 @@ public:
     bool Open(World& world) override;
     bool RunFrame() override;
     int Close() override;
+    // A touch event on the page's canvas, built and dispatched as the browser dispatches a
+    // finger's: it takes the page's whole way in (the canvas's listeners, SDL's touch events, the
+    // one pointer).
+    bool Touch(TouchPhase phase, Vec2 pixels) override;
 
     // What the page tells the game.
     void PageHidden(bool hidden);
