@@ -32,7 +32,7 @@ fi
 
 work="$cache/$key/work"
 rm -rf "$work" "$prefix"
-mkdir -p "$work/src" "$work/apt/lists/partial" "$prefix"
+mkdir -p "$work/src" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$prefix"
 
 # A sources list of our own with deb-src entries: the machine's apt set-up is left alone.
 cat >"$work/apt/sources.list" <<LIST
@@ -41,7 +41,7 @@ deb-src http://deb.debian.org/debian-security bookworm-security main
 deb-src http://deb.debian.org/debian bookworm-updates main
 LIST
 apt_opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/nonexistent
-  -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
 echo "web libraries: fetching Debian source packages into $work/src"
 apt-get "${apt_opts[@]}" -qq update
 (cd "$work/src" && apt-get "${apt_opts[@]}" -qq source --download-only "${ORDER[@]}")
