@@ -11,7 +11,8 @@
 // the same moment (tests/web/first_station.script). A reload must find the first-run marker kept;
 // the browser's back and Escape must be the game's Back; a hidden page must stop the game clock;
 // every scene of the build must start from the packaged content without an error.
-// Then the bad cases: storage that refuses, no WebAssembly, no WebGL. Figures go to DIR/figures.json.
+// Then the bad cases: storage that refuses, no WebAssembly, no WebGL. Last, the bot plays both
+// lines through every station by touch, a page each. Figures go to DIR/figures.json.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -33,6 +34,9 @@ const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, 
 // which the test also requires to fail the comparison. Both shares are printed on every run.
 const kChannelSlack = 48;
 const kMaxDifferentShare = 0.01;
+// Sound at the speaker louder than this RMS is heard (the menu's music plays at about 0.03 on the
+// desktop; silence is 0).
+const kAudible = 0.002;
 
 function parseArgs(argv) {
   const args = {};
@@ -182,6 +186,44 @@ function desktopPicture(atelier, out) {
   return PNG.sync.read(fs.readFileSync(path.join(out, "first_station.png")));
 }
 
+// Runs before the page's scripts: whatever the game connects to the speaker is also connected to
+// an analyser, so that the test hears what a player would.
+function listenToTheSpeaker() {
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(this, analyser);
+      window.atelierSpeaker = analyser;
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// The loudest of a few looks at the speaker over half a second: the RMS of its last 2048 samples
+// (full scale is 1). A look that finds the same samples as the one before counts as silence: a
+// suspended context leaves the analyser holding the last sound it passed.
+async function loudness(page) {
+  return page.evaluate(async () => {
+    const analyser = window.atelierSpeaker;
+    if (!analyser) return 0;
+    let previous = null, loudest = 0;
+    for (let i = 0; i < 6; ++i) {
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      if (previous && samples.some((v, k) => v !== previous[k])) {
+        let sum = 0;
+        for (const v of samples) sum += v * v;
+        loudest = Math.max(loudest, Math.sqrt(sum / samples.length));
+      }
+      previous = samples;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return loudest;
+  });
+}
+
 async function playIntoTheFirstStation(page, figures, out) {
   figures.firstFrameMs = Math.round(await firstFrame(page));
   assert.equal(await game.scene(page), "MainMenu");
@@ -190,12 +232,16 @@ async function playIntoTheFirstStation(page, figures, out) {
   // first touch, as it is made here.
   await page.evaluate(() => Module.SDL2.audioContext.suspend());
   await until("the sound to be suspended", async () => (await audio()) === "suspended", 3000);
+  assert.ok((await loudness(page)) <= kAudible, "sound is heard before the first touch");
   await until("the privacy panel", () => game.active(page, "MenuCanvas/PrivacyPanel"));
 
   step(`first frame after ${Math.round(figures.firstFrameMs)} ms; agreeing in the privacy panel`);
   await tap(page, "MenuCanvas/PrivacyPanel/Card/Agree");
   await until("the privacy panel to close", async () => !(await game.active(page, "MenuCanvas/PrivacyPanel")));
   await until("the sound to start with the first touch", async () => (await audio()) === "running", 3000);
+  // What reaches the speaker: the music the menu started before the touch is heard now.
+  await until("the music to be heard after the first touch", async () => (await loudness(page)) > kAudible, 5000);
+  figures.musicRms = +(await loudness(page)).toFixed(4);
 
   step("play");
   await tap(page, "MenuCanvas/Play");
@@ -237,6 +283,72 @@ async function playIntoTheFirstStation(page, figures, out) {
   return untraced;
 }
 
+// The bot plays a whole line on a page of its own, its finger a touch event on the canvas each
+// time (?autoplay=LINE): the page's whole way in, from the canvas's listeners to the one pointer.
+// Both lines play at once, each in a fresh profile, on the page's own clock.
+async function playEveryStationByTouch(url, figures, out) {
+  const scenes = buildScenes();
+  const stations = scenes.filter((name) => !["MainMenu", "Selection", "LoadingScene", "AdsTest"].includes(name));
+  const browser = await launch();
+  try {
+    const playLine = async (line) => {
+      const context = await browser.createBrowserContext();
+      const { page, errors } = await openGame(context, `${url}?autoplay=${line}`);
+      await firstFrame(page);
+      const started = Date.now();
+      const framesBefore = (await game.stats(page)).frames;
+      let shown = 0, pictures = 0, pictureDue = null;
+      for (;;) {
+        const { log, result } = await page.evaluate(() => ({ log: window.atelierPage.log.slice(), result: window.atelierPage.autoplayResult }));
+        for (; shown < log.length; ++shown) {
+          const m = /AUTOPLAY: scene '(\w+)'/.exec(log[shown]);
+          if (m && stations.includes(m[1])) {
+            step(`${line} line by touch: ${m[1]} after ${Math.round((Date.now() - started) / 1000)} s`);
+            pictureDue = { at: Date.now() + 4000, name: `${line}-${String(++pictures).padStart(2, "0")}-${m[1]}.png` };
+          }
+        }
+        // A picture of each station a few seconds in, for whoever reads the run.
+        if (pictureDue && Date.now() >= pictureDue.at) {
+          await canvasPicture(page, path.join(out, pictureDue.name));
+          pictureDue = null;
+        }
+        if (result !== null) {
+          const seconds = (Date.now() - started) / 1000;
+          const frames = (await game.stats(page)).frames - framesBefore;
+          const played = [];
+          for (const l of log) {
+            const m = /AUTOPLAY: scene '(\w+)'/.exec(l);
+            if (m && stations.includes(m[1]) && !played.includes(m[1])) played.push(m[1]);
+          }
+          const bad = log.filter((l) => l.includes("\u001b[31m"));
+          assert.equal(result, 0, `the ${line} line by touch did not end well:\n${log.slice(-15).join("\n")}`);
+          assert.deepEqual(bad, [], `the ${line} line logged errors`);
+          assert.deepEqual(errors, [], `the ${line} line raised page errors`);
+          assert.ok(log.some((l) => l.includes(`the ${line} line is played to the end of what exists`)));
+          assert.equal(await game.scene(page), "Selection", `the ${line} line does not end back at the Selection`);
+          figures[`${line}LineSeconds`] = Math.round(seconds);
+          figures[`${line}LineFramesPerSecond`] = +(frames / seconds).toFixed(1);
+          await context.close();
+          return played;
+        }
+        await sleep(500);
+      }
+    };
+    step(`both lines by touch, at once (${stations.length} stations)`);
+    const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error("the lines by touch took over 12 minutes")), 12 * 60 * 1000).unref());
+    const played = await Promise.race([Promise.all([playLine("sneaker"), playLine("heel")]), timeout]);
+    // Each station once, in the order of the build, whichever line it is on.
+    assert.deepEqual([...played[0], ...played[1]], stations, "the two lines by touch did not pass every station in order");
+  } finally {
+    await browser.close();
+  }
+}
+
+// The build's scenes, in the order of its list.
+function buildScenes() {
+  return JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8").replace(/^\s*\/\/.*$/gm, "")).scenes;
+}
+
 async function main() {
   const args = parseArgs(process.argv);
   fs.mkdirSync(args.out, { recursive: true });
@@ -246,7 +358,7 @@ async function main() {
     const desktop = desktopPicture(args.atelier, args.out);
     const browser = await launch();
     try {
-      const { page, errors } = await openGame(browser, server.url);
+      const { page, errors } = await openGame(browser, server.url, listenToTheSpeaker);
       const untraced = await playIntoTheFirstStation(page, figures, args.out);
       const traced = await canvasPicture(page, path.join(args.out, "web-first-station.png"));
       figures.differentShare = +compare(traced, desktop).toFixed(4);
@@ -301,8 +413,7 @@ async function main() {
       await page.close();
 
       // Every scene of the build starts on the page from its packaged content, with no error.
-      const scenes = JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8")
-        .replace(/^\s*\/\/.*$/gm, "")).scenes;
+      const scenes = buildScenes();
       step(`starting each of the ${scenes.length} scenes`);
       for (const name of scenes) {
         const context = await browser.createBrowserContext();
@@ -357,6 +468,8 @@ async function main() {
     } finally {
       await lacking.close();
     }
+
+    await playEveryStationByTouch(server.url, figures, args.out);
   } finally {
     server.stop();
     for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
