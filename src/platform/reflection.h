@@ -390,8 +390,10 @@ struct FieldCodec<ObjectHandle> {
     static bool Read(const DataValue& v, FieldContext& context, ObjectHandle& out, std::string& error) {
         if (v.IsNull()) return out = {}, true;
         if (!v.IsString()) return error = detail::Expected("a path to an object", v), false;
-        out = context.ResolveObject(v.AsString(), error);
-        return static_cast<bool>(out);
+        ObjectHandle found = context.ResolveObject(v.AsString(), error);
+        if (!found) return false;  // the field keeps what it had
+        out = std::move(found);
+        return true;
     }
     static std::string Print(const ObjectHandle& o) { return detail::PrintObject(o); }
 };
@@ -405,12 +407,13 @@ struct FieldCodec<Ref<T>> {
         if (!v.IsString()) return error = detail::Expected("a path to an object", v), false;
         ObjectHandle object = context.ResolveObject(v.AsString(), error);
         if (!object) return false;
-        out = object->template GetComponent<T>();
-        if (!out) {
+        Ref<T> found = object->template GetComponent<T>();
+        if (!found) {
             const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
             error = "object '" + v.AsString() + "' has no " + (info ? info->name : std::string("component of the field's type"));
             return false;
         }
+        out = std::move(found);
         return true;
     }
     static std::string Print(const Ref<T>& r) { return r ? detail::PrintObject(r->ObjectRef()) : "null"; }
@@ -469,15 +472,18 @@ struct FieldCodec {
         const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
         if (!info) return error = "this field's record type is not registered", false;
         if (!v.IsRecord()) return error = detail::Expected("a record { ... } of " + info->name, v), false;
+        // Read into a copy: a member refused halfway leaves the record as it was, not half written.
+        T read = out;
         for (const auto& [key, member] : v.AsRecord()) {
             const FieldInfo* field = info->FindField(key);
             if (!field) return error = info->name + " has no field '" + key + "'", false;
             if (!field->assign) return error = ReadOnlyMessage(info->name, key), false;
-            if (!field->assign(&out, member, context, error)) {
+            if (!field->assign(&read, member, context, error)) {
                 error = key + ": " + error;
                 return false;
             }
         }
+        out = std::move(read);
         return true;
     }
 };

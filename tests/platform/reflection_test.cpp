@@ -23,8 +23,15 @@ public:
     void Reset() { Speed = 0; }
 };
 
+struct Limits {
+    int Low = 0;
+    int High = 0;
+};
+
 class Gadget : public Base {
 public:
+    Limits Range{3, 4};
+    engine::ObjectHandle Target;
     float Ratio = 0;
     std::vector<int> Steps;
     engine::Color Tint;
@@ -36,12 +43,15 @@ public:
 
 void RegisterOnce() {
     auto& r = engine::TypeRegistry::Global();
+    r.AddRecord<Limits>("ReflLimits").Field("Low", &Limits::Low).Field("High", &Limits::High);
     r.Add<Base>("ReflBase").Field("Speed", &Base::Speed).Operation("Reset", &Base::Reset);
     r.Add<Gadget>("ReflGadget")
         .Inherits<Base>()
         .Field("Ratio", &Gadget::Ratio)
         .Field("Steps", &Gadget::Steps)
         .Field("Tint", &Gadget::Tint)
+        .Field("Range", &Gadget::Range)
+        .Field("Target", &Gadget::Target)
         .Operation("Set", &Gadget::Set)
         .Operation("Take", &Gadget::Take);
 }
@@ -77,6 +87,8 @@ TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
     RegisterOnce();
     TestWorld w;
     auto g = w->CreateObject("G")->AddComponent<Gadget>();
+    const engine::ObjectHandle kept = w->CreateObject("Kept");
+    g->Target = kept;
     const engine::TypeInfo* info = g->Type();
     NoReferences ctx;
     struct Case {
@@ -93,6 +105,10 @@ TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
         {"Steps", List({1, 2.5}), "item 1: expected a whole number in the 32-bit range"},
         {"Tint", List({1, 2, 0}), "colour components go from 0 to 1"},
         {"Tint", DataValue(std::string("red"), 1), "expected a colour \"#RRGGBB\""},
+        // A record whose second member is refused after its first was read.
+        {"Range", DataValue(DataValue::Record{{"Low", Num(9)}, {"High", Num(0.5)}}, 1), "High: expected a whole number"},
+        {"Range", DataValue(DataValue::Record{{"Low", Num(9)}, {"Wide", Num(1)}}, 1), "ReflLimits has no field 'Wide'"},
+        {"Target", DataValue(std::string("Nowhere"), 1), "no object 'Nowhere'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -101,6 +117,9 @@ TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
     }
     EXPECT_EQ(g->Speed, 1) << "a refused value leaves the field as it was";
     EXPECT_TRUE(g->Steps.empty());
+    EXPECT_EQ(g->Range.Low, 3) << "a record is not half written";
+    EXPECT_EQ(g->Range.High, 4);
+    EXPECT_EQ(g->Target, kept) << "an object path that finds nothing leaves the field as it was";
 }
 
 TEST(Reflection, OperationsOfEachKindAreReachedByName) {
