@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need, if any of it is missing: the compiler
 # (emscripten), the float reader its libc++ lacks (libfast-float-dev), chromium for the browser
-# test, and the tools that fetch Debian source packages. Uses sudo when not run as root. Safe to
-# run again: it does nothing when everything is there.
+# test (with its setuid sandbox, for a user's runs where user namespaces are not allowed, as in a
+# chroot or a container), and the tools that fetch Debian source packages. Uses sudo when not run
+# as root. Safe to run again: it does nothing when everything is there.
 #   install_deps.sh --check   installs nothing: exit 0 when everything is there or can be installed
 #                             here (apt offers every missing package, and we are root or have
 #                             sudo, and Debian's archive answers), else 1 with the reason
@@ -10,7 +11,7 @@ set -euo pipefail
 check=0
 [ "${1:-}" = "--check" ] && check=1
 
-PACKAGES=(emscripten libfast-float-dev chromium dpkg-dev python3 nodejs npm gzip)
+PACKAGES=(emscripten libfast-float-dev chromium chromium-sandbox dpkg-dev python3 nodejs npm gzip)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
