@@ -47,16 +47,6 @@ namespace {
 using engine::ObjectHandle;
 using engine::Vec2;
 
-// Where a player would touch an object: the centre of a UI element's rectangle, or the screen
-// point of a world object.
-Vec2 ScreenPointOf(engine::World& world, const ObjectHandle& o) {
-    if (auto rect = o->GetComponent<engine::RectTransform>(); rect && rect->OwnerCanvas()) {
-        const engine::ScreenRect r = rect->ScreenRectPixels();
-        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-    }
-    return world.MainCamera().WorldToScreen(o->Position());
-}
-
 bool Pressable(const engine::Button& b) { return b.interactable && b.IsActiveAndEnabled() && b.Object().ActiveInHierarchy(); }
 
 // The first shown, interactable button whose scene binding calls `operation`.
@@ -200,7 +190,7 @@ private:
     void Up(Vec2 p) { options_.finger ? options_.finger.up(p) : input_.PointerUp(p); }
     void Tap(const ObjectHandle& o, const std::string& step) {
         step_ = step;
-        Down(ScreenPointOf(world_, o));
+        Down(engine::TouchPoint(world_, *o));
         releaseIn_ = 2;
         waitUntil_ = world_.Time().realtime + 0.4;  // let the press take effect before looking again
         progressAt_ = world_.Time().realtime;
@@ -403,7 +393,7 @@ private:
         void Tap(const ObjectHandle& object, const std::string& step) override { bot_.Tap(object, step); }
         void HoldOn(const ObjectHandle& object, const std::string& step) override {
             bot_.step_ = step;
-            bot_.holdAt_ = ScreenPointOf(bot_.world_, object);
+            bot_.holdAt_ = engine::TouchPoint(bot_.world_, *object);
             bot_.holdScene_ = bot_.world_.CurrentSceneSerial();
             bot_.Down(bot_.holdAt_);
             bot_.progressAt_ = bot_.world_.Time().realtime;
@@ -425,7 +415,7 @@ private:
         bool Held() const override { return bot_.input_.PointerHeld(); }
         void Drag(const ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) override {
             bot_.step_ = step;
-            const Vec2 from = ScreenPointOf(bot_.world_, object);
+            const Vec2 from = engine::TouchPoint(bot_.world_, *object);
             bot_.Down(from);
             bot_.drag_ = Bot::Drag{from, bot_.world_.MainCamera().WorldToScreen(to), seconds, 0};
             bot_.progressAt_ = bot_.world_.Time().realtime;

@@ -287,13 +287,8 @@ bool ReadStartSettings(const std::vector<ScriptLine>& lines, const std::string& 
 ScriptDriver::ScriptDriver(World& world) : world_(world) {
     // A UI element's point is the centre of its rectangle on the screen.
     uiPoint = [](World& w, const std::string& path, Vec2& screen) {
-        ObjectHandle o = w.Find(path);
-        if (!o) return false;
-        Ref<RectTransform> rect = o->GetComponent<RectTransform>();
-        if (!rect || !rect->OwnerCanvas()) return false;
-        const ScreenRect r = rect->ScreenRectPixels();
-        screen = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-        return true;
+        const ObjectHandle o = w.Find(path);
+        return o && UiCentre(*o, screen);
     };
     for (const Ref<AudioSource>& source : world.FindComponents<AudioSource>()) playsAtStart_.emplace_back(source.Handle(), source->PlayCounts());
     AddTimeAndInput();

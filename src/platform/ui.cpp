@@ -483,6 +483,19 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
 
 // --- Registration ----------------------------------------------------------------------------
 
+bool UiCentre(const SceneObject& o, Vec2& screen) {
+    const Ref<RectTransform> rect = o.GetComponent<RectTransform>();
+    if (!rect || !rect->OwnerCanvas()) return false;
+    const ScreenRect r = rect->ScreenRectPixels();
+    screen = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    return true;
+}
+
+Vec2 TouchPoint(World& world, const SceneObject& o) {
+    Vec2 screen;
+    return UiCentre(o, screen) ? screen : world.MainCamera().WorldToScreen(o.Position());
+}
+
 void RegisterUiTypes() {
     auto& r = TypeRegistry::Global();
     r.AddRecord<ClickBinding>("ClickBinding")

@@ -303,6 +303,13 @@ class TweenHandle;
 TweenHandle AnchoredMoveX(ObjectHandle element, float to, float seconds);
 TweenHandle AnchoredMoveY(ObjectHandle element, float to, float seconds);
 
+// The centre of a UI element's rectangle on the screen, in pixels: false when `o` is not on a
+// canvas.
+bool UiCentre(const SceneObject& o, Vec2& screen);
+// Where a player touches an object, in the picture's pixels: the centre of a UI element, or the
+// screen point of a world object's position.
+Vec2 TouchPoint(World& world, const SceneObject& o);
+
 // Registers "Canvas", "RectTransform", "Button", "Image", "Text" and the record "ClickBinding".
 void RegisterUiTypes();
 

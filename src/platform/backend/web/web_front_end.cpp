@@ -99,20 +99,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     return EM_FALSE;
 }
 
-// Where a player would touch an object: the centre of a UI element's rectangle, or the screen
-// point of a world object (as scripts aim).
-bool ScreenPointOf(World& world, const std::string& path, Vec2& out) {
-    const ObjectHandle o = world.Find(path);
-    if (!o) return false;
-    if (auto rect = o->GetComponent<RectTransform>(); rect && rect->OwnerCanvas()) {
-        const ScreenRect r = rect->ScreenRectPixels();
-        out = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-        return true;
-    }
-    out = world.MainCamera().WorldToScreen(o->Position());
-    return true;
-}
-
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(FrontEndOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -326,8 +312,9 @@ EMSCRIPTEN_KEEPALIVE const char* atelier_scene() {
 // 0 when there is no such object.
 EMSCRIPTEN_KEEPALIVE int atelier_locate(const char* path, float* out) {
     if (!engine::thePageImpl || !engine::thePageImpl->world) return 0;
-    engine::Vec2 point;
-    if (!engine::ScreenPointOf(*engine::thePageImpl->world, path, point)) return 0;
+    const engine::ObjectHandle o = engine::thePageImpl->world->Find(path);
+    if (!o) return 0;
+    const engine::Vec2 point = engine::TouchPoint(*engine::thePageImpl->world, *o);
     out[0] = point.x;
     out[1] = point.y;
     return 1;
