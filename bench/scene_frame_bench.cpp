@@ -133,19 +133,11 @@ void SceneLoad(benchmark::State& state, const std::string& scene) {
     state.counters["objects"] = static_cast<double>(objects);
 }
 
-// The scenes of the build, in its order.
-std::vector<std::string> BuildScenes() {
-    std::string error;
-    std::vector<std::string> scenes = game::BuildSceneNames(error);
-    if (scenes.empty()) std::fprintf(stderr, "scene_frame_bench: %s\n", error.c_str());
-    return scenes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetStderr(false);
-    const std::vector<std::string> scenes = BuildScenes();
+    const std::vector<std::string> scenes = bench_support::BuildScenes("scene_frame_bench");
     for (const std::string& scene : scenes) {
         benchmark::RegisterBenchmark(("SceneFrame/" + scene).c_str(), [scene](benchmark::State& s) { SceneFrame(s, scene); })
             ->UseManualTime()

@@ -1,9 +1,11 @@
-// What the scene benchmarks share: a scene started as `--scene` starts it, in a returning
-// player's game, and the autoplay set to play that one scene until it hands over.
+// What the scene benchmarks share: the build's scenes, a scene started as `--scene` starts it, in
+// a returning player's game, and the autoplay set to play that one scene until it hands over.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "autoplay.h"
@@ -29,6 +31,15 @@ inline bool StartScene(engine::World& world, const std::string& scene, const std
     if (!game::StartGameWorld(world, start, error)) return false;
     world.Settings().SetInt("UnlockSneakers", 1);
     return true;
+}
+
+// The scenes of the build, in its order; none, with a line naming `program`, when the list cannot
+// be read.
+inline std::vector<std::string> BuildScenes(const char* program) {
+    std::string error;
+    std::vector<std::string> scenes = game::BuildSceneNames(error);
+    if (scenes.empty()) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return scenes;
 }
 
 // The autoplay playing `scene` alone: it stops when the scene hands over, or when it is stuck.

@@ -93,21 +93,13 @@ void SceneDraw(benchmark::State& state, const std::string& scene) {
     state.counters["frames_drawn"] = n;
 }
 
-// The scenes of the build, in its order.
-std::vector<std::string> BuildScenes() {
-    std::string error;
-    std::vector<std::string> scenes = game::BuildSceneNames(error);
-    if (scenes.empty()) std::fprintf(stderr, "sdl_scene_draw_bench: %s\n", error.c_str());
-    return scenes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LP_NUM_THREADS", "2", 0);  // the software GL rasteriser: a few threads, not one a core
     engine::Log::SetStderr(false);
-    for (const std::string& scene : BuildScenes()) {
+    for (const std::string& scene : bench_support::BuildScenes("sdl_scene_draw_bench")) {
         benchmark::RegisterBenchmark(("SceneDraw/" + scene).c_str(), [scene](benchmark::State& s) { SceneDraw(s, scene); })
             ->UseManualTime()
             ->Iterations(1)
