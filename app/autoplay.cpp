@@ -14,6 +14,7 @@
 #include "flow/loading_scene.h"
 #include "flow/main_menu.h"
 #include "flow/reveal_burst.h"
+#include "platform/front_end.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/ui.h"
@@ -79,16 +80,23 @@ ObjectHandle ReachableTagged(engine::World& world, const char* tag) {
 
 class Bot {
 public:
-    Bot(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture, size_t firstLeg)
-        : world_(world), input_(world.GetInput()), options_(options), picture_(picture), legs_(AutoplayLegs(options.lines)), leg_(firstLeg) {}
+    Bot(engine::World& world, const AutoplayOptions& options, size_t firstLeg)
+        : world_(world), input_(world.GetInput()), options_(options), legs_(AutoplayLegs(options.lines)), leg_(firstLeg) {}
 
     size_t LegsDone() const { return leg_; }
     LineEnd End() const { return end_; }
 
-    // One frame of decisions. Returns 0 or 1 when the run is over.
-    std::optional<int> Decide() {
+    // One frame of decisions, before the frame's input on `frontEnd`. Returns 0 or 1 when the
+    // run is over.
+    std::optional<int> Decide(engine::FrontEnd& frontEnd) {
+        frontEnd_ = &frontEnd;
+        if (interruption_) {
+            if (!interruption_->Advance()) return std::nullopt;
+            return AfterInterruption();
+        }
         std::string scene = world_.CurrentSceneName();
         double now = world_.Time().realtime;
+        if (!lineSince_) lineSince_ = now;
         if (scene != scene_) {
             if (options_.oneScene && !scene_.empty()) return 0;
             scene_ = scene;
@@ -104,21 +112,23 @@ public:
         const bool held = input_.PointerHeld();
         if (wasHeld_ && !held) releasedAt_ = now;
         wasHeld_ = held;
-        if (options_.onPhase && options_.onPhase(world_, scene_, Phase(now))) {
-            // The world moved on under the bot: look again from what it shows now.
-            progressAt_ = world_.Time().realtime;
-            wasHeld_ = input_.PointerHeld();
-            if (releaseIn_ > 0 && !wasHeld_) releaseIn_ = 0;
-            if (drag_ && !wasHeld_) drag_.reset();
-            return std::nullopt;
+        if (options_.onPhase) {
+            engine::FrameTask interruption = options_.onPhase(world_, scene_, Phase(now));
+            if (!interruption.Done() || interruption.Result()) {
+                interruption_.emplace(std::move(interruption));
+                if (!interruption_->Advance()) return std::nullopt;
+                return AfterInterruption();
+            }
         }
         if (now - progressAt_ > options_.stuckSeconds) {
             engine::Log::Error("AUTOPLAY: stuck in scene '" + scene_ + "' at step '" + step_ + "' (no progress for " +
                        std::to_string(static_cast<int>(options_.stuckSeconds)) + " s)");
             return 1;
         }
-        if (now > options_.limitSeconds) {
-            engine::Log::Error("AUTOPLAY: gave up after " + std::to_string(static_cast<int>(now)) + " s in scene '" + scene_ + "'");
+        // Each line has its own time: a run of many lines is as long as they take together.
+        if (now - *lineSince_ > options_.limitSeconds) {
+            engine::Log::Error("AUTOPLAY: gave up after " + std::to_string(static_cast<int>(now - *lineSince_)) + " s of the " + Leg() +
+                               " line in scene '" + scene_ + "'");
             return 1;
         }
         // A tap lasts two frames: down, then up. In between the button shows its pressed look.
@@ -137,9 +147,9 @@ public:
         if (!shotThisScene_ && now - sceneSince_ > 1.2) {
             shotThisScene_ = true;
             Picture(scene_);
-            if (!inspectorShown_ && options_.inspectorPicture && world_.FindComponent<StationManager>()) {
+            if (!inspectorShown_ && options_.inspector && world_.FindComponent<StationManager>()) {
                 inspectorShown_ = true;
-                Picture(scene_ + "_inspector", options_.inspectorPicture);
+                Picture(scene_ + "_inspector", options_.inspector.get());
             }
         }
         if (world_.FindComponent<MainMenu>()) return MainMenuStep();
@@ -155,6 +165,7 @@ public:
                 engine::Log::Info("AUTOPLAY: the end of the line: back in scene '" + scene_ + "' to make another shoe");
                 end_ = LineEnd::kBackAtSelection;
                 playedStation_ = false;
+                lineSince_ = now;
                 if (++leg_ == legs_.size()) return 0;
                 shots_ = 0;
                 unlockShown_ = pressedShown_ = false;
@@ -183,11 +194,27 @@ private:
         if (releasedAt_ >= sceneSince_ && now - releasedAt_ < 0.5) return AutoplayPhase::kReleased;
         return acted_ ? AutoplayPhase::kWorking : AutoplayPhase::kIntro;
     }
-    // The finger: into the world's input, or through the front end's touches when it has them
-    // (what the finger does then reaches the world with the next frame's input).
-    void Down(Vec2 p) { options_.finger ? options_.finger.down(p) : input_.PointerDown(p); }
-    void Move(Vec2 p) { options_.finger ? options_.finger.move(p) : input_.PointerMove(p); }
-    void Up(Vec2 p) { options_.finger ? options_.finger.up(p) : input_.PointerUp(p); }
+    // The world moved on under the bot while it was interrupted: look again from what it shows.
+    std::optional<int> AfterInterruption() {
+        interruption_.reset();
+        progressAt_ = world_.Time().realtime;
+        wasHeld_ = input_.PointerHeld();
+        if (releaseIn_ > 0 && !wasHeld_) releaseIn_ = 0;
+        if (drag_ && !wasHeld_) drag_.reset();
+        return std::nullopt;
+    }
+    // The finger: through the front end's touches where it has them (what the finger does then
+    // reaches the world with the frame's input, the device's way), else into the world's input.
+    bool Touch(engine::TouchPhase phase, Vec2 p) { return frontEnd_ && frontEnd_->Touch(phase, p); }
+    void Down(Vec2 p) {
+        if (!Touch(engine::TouchPhase::Down, p)) input_.PointerDown(p);
+    }
+    void Move(Vec2 p) {
+        if (!Touch(engine::TouchPhase::Move, p)) input_.PointerMove(p);
+    }
+    void Up(Vec2 p) {
+        if (!Touch(engine::TouchPhase::Up, p)) input_.PointerUp(p);
+    }
     void Tap(const ObjectHandle& o, const std::string& step) {
         step_ = step;
         Down(engine::TouchPoint(world_, *o));
@@ -211,15 +238,15 @@ private:
             }
         }
     }
-    void Picture(const std::string& moment) { Picture(moment, picture_); }
-    void Picture(const std::string& moment, const std::function<bool(const std::string&)>& take) {
-        if (options_.screenshotDir.empty() || !take) return;
+    // A picture through the front end, with `tool` over it (null: the front end's own).
+    void Picture(const std::string& moment, engine::FrontEndTool* tool = nullptr) {
+        if (options_.screenshotDir.empty() || !frontEnd_) return;
         // Numbered within the line, named after it: the lines' pictures never overwrite each other.
         char name[64];
         const std::string leg = legs_.size() > 2 ? Leg() + std::to_string(leg_ / 2 + 1) : Leg();
         std::snprintf(name, sizeof name, "%s_%03d_", leg.c_str(), shots_++);
         const std::string path = (std::filesystem::path(options_.screenshotDir) / (name + moment + ".png")).string();
-        if (take(path)) pictures.push_back(path);
+        if (frontEnd_->Picture(path, tool)) pictures.push_back(path);
     }
     ObjectHandle SelectionCard(int sceneNumber) {
         for (const auto& advance : world_.FindComponents<GoToNextSceneScript>()) {
@@ -440,7 +467,9 @@ private:
     engine::World& world_;
     engine::Input& input_;
     const AutoplayOptions& options_;
-    const std::function<bool(const std::string&)>& picture_;
+    engine::FrontEnd* frontEnd_ = nullptr;  // the one whose frame comes next
+    std::optional<engine::FrameTask> interruption_;  // what onPhase started, until it ends
+    std::optional<double> lineSince_;  // when the line under way began (real time of the world)
     std::vector<std::string> legs_;
     size_t leg_ = 0;
     LineEnd end_ = LineEnd::kNone;
@@ -509,67 +538,58 @@ std::vector<std::string> AutoplayLegs(const std::string& lines) {
     return {};
 }
 
-int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
-                std::vector<std::string>& taken, size_t firstLeg, size_t* legsDone, LineEnd* end) {
-    const std::vector<std::string> legs = AutoplayLegs(options.lines);
-    if (legs.empty()) {
-        engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or round-trips)");
-        return 2;
-    }
-    if (firstLeg >= legs.size()) return 0;
-    if (!options.screenshotDir.empty()) std::filesystem::create_directories(options.screenshotDir);
-    Bot bot(world, options, picture, firstLeg);
-    std::optional<int> result;
-    while (!(result = bot.Decide())) {
-        if (options.step) {
-            options.step(world);
-        } else {
-            world.Step(engine::TimeState::kFixedStep);
-        }
-    }
-    taken.insert(taken.end(), bot.pictures.begin(), bot.pictures.end());
-    if (legsDone) *legsDone = bot.LegsDone();
-    if (end) *end = bot.End();
-    if (*result == 0 && !options.oneScene) {
-        for (size_t leg = firstLeg; leg < bot.LegsDone(); ++leg) engine::Log::Info("AUTOPLAY: the " + legs[leg] + " line is played to the end of what exists");
-    }
-    return *result;
-}
-
 struct AutoplayDriver::State {
-    State(engine::World& world, AutoplayOptions o) : options(std::move(o)), bot(world, options, picture, 0) {}
+    State(engine::World& world, AutoplayOptions o, size_t first) : options(std::move(o)), firstLeg(first), bot(world, options, first) {}
     AutoplayOptions options;
-    std::function<bool(const std::string&)> picture;  // none
+    size_t firstLeg;
     Bot bot;
     std::optional<int> result;
 };
 
-AutoplayDriver::AutoplayDriver(engine::World& world, AutoplayOptions options) {
-    options.screenshotDir.clear();
-    state_ = std::make_unique<State>(world, std::move(options));
-    if (AutoplayLegs(state_->options.lines).empty()) {
+AutoplayDriver::AutoplayDriver(engine::World& world, AutoplayOptions options, size_t firstLeg) {
+    state_ = std::make_unique<State>(world, std::move(options), firstLeg);
+    const std::vector<std::string> legs = AutoplayLegs(state_->options.lines);
+    if (legs.empty()) {
         engine::Log::Error("AUTOPLAY: unknown line '" + state_->options.lines + "' (sneaker, heel, all or round-trips)");
         state_->result = 2;
+    } else if (firstLeg >= legs.size()) {
+        state_->result = 0;
+    } else if (!state_->options.screenshotDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(state_->options.screenshotDir, error);
     }
 }
 
 AutoplayDriver::~AutoplayDriver() = default;
 
-std::optional<int> AutoplayDriver::Decide() {
+std::optional<int> AutoplayDriver::Decide(engine::FrontEnd& frontEnd) {
     State& s = *state_;
     if (s.result) return s.result;
-    s.result = s.bot.Decide();
-    if (s.result == 0) {
+    s.result = s.bot.Decide(frontEnd);
+    if (s.result == 0 && !s.options.oneScene) {
         const std::vector<std::string> legs = AutoplayLegs(s.options.lines);
-        for (size_t leg = 0; leg < s.bot.LegsDone() && leg < legs.size(); ++leg) {
+        for (size_t leg = s.firstLeg; leg < s.bot.LegsDone() && leg < legs.size(); ++leg) {
             engine::Log::Info("AUTOPLAY: the " + legs[leg] + " line is played to the end of what exists");
         }
     }
     return s.result;
 }
 
+engine::FrameDriver AutoplayDriver::AsFrameDriver() {
+    return [this](engine::World&, engine::FrontEnd& frontEnd) { return Decide(frontEnd); };
+}
+
+size_t AutoplayDriver::LegsDone() const { return state_->bot.LegsDone(); }
+LineEnd AutoplayDriver::End() const { return state_->bot.End(); }
+const std::vector<std::string>& AutoplayDriver::Pictures() const { return state_->bot.pictures; }
+
+int PlayHeadless(engine::World& world, const AutoplayOptions& options, engine::FrontEndOptions frontEnd) {
+    AutoplayDriver bot(world, options);
+    return engine::RunDriven(world, bot.AsFrameDriver(), std::move(frontEnd), "headless");
+}
+
 int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::unique_ptr<engine::World>()>& startWorld,
-                    const PicturesOf& pictureOf, std::vector<std::string>& taken) {
+                    const FrontEndOf& frontEndOf, std::vector<std::string>& taken) {
     const size_t count = AutoplayLegs(options.lines).size();
     if (count == 0) {
         engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or round-trips)");
@@ -580,13 +600,14 @@ int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::uni
         std::unique_ptr<engine::World> world = startWorld();
         if (!world) return 1;
         AutoplayOptions worldOptions = options;
-        const std::function<bool(const std::string&)> picture = pictureOf ? pictureOf(*world, worldOptions) : std::function<bool(const std::string&)>();
-        size_t done = leg;
-        LineEnd end = LineEnd::kNone;
-        const int result = RunAutoplay(*world, worldOptions, picture, taken, leg, &done, &end);
+        const engine::FrontEndOptions frontEnd = frontEndOf ? frontEndOf(*world, worldOptions) : engine::FrontEndOptions{};
+        AutoplayDriver bot(*world, worldOptions, leg);
+        const int result = engine::RunDriven(*world, bot.AsFrameDriver(), frontEnd, "headless");
+        taken.insert(taken.end(), bot.Pictures().begin(), bot.Pictures().end());
         if (result != 0) return result;
+        const size_t done = bot.LegsDone();
         if (done <= leg) return 1;  // a run that ends without finishing a leg would repeat forever
-        if (done < count && end == LineEnd::kEndOfWhatExists) engine::Log::Info("AUTOPLAY: the game starts again for the next line");
+        if (done < count && bot.End() == LineEnd::kEndOfWhatExists) engine::Log::Info("AUTOPLAY: the game starts again for the next line");
         leg = done;
     }
     return 0;

@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_task.h"
+#include "platform/front_end.h"
 #include "platform/math.h"
-
-namespace engine {
-class World;
-}
 
 namespace game {
 
@@ -42,71 +40,66 @@ enum class LineEnd {
     kEndOfWhatExists,   // the loading screen of a missing scene
 };
 
-// Called once a frame before the bot decides. It may act on the world itself (step frames, feed
-// input) and returns true when it did; the bot then looks at the scene afresh.
-using PhaseHook = std::function<bool(engine::World& world, const std::string& scene, AutoplayPhase phase)>;
-
-// The bot's finger, in the picture's pixels. Unset, its presses go straight into the world's
-// input. A front end with touches of its own (the page) sends them through those instead, as a
-// player's finger: they reach the world with the frame's input, so the bot decides before it.
-struct AutoplayFinger {
-    std::function<void(engine::Vec2)> down, move, up;
-    explicit operator bool() const { return down && move && up; }
-};
+// Called once a frame before the bot decides. It may interrupt the game there: a task that
+// needs frames (or ends true at once) has acted, and the bot runs it to its end, one frame at a
+// time before each frame's input, then looks at the scene afresh; one that ends false at once
+// left the game alone.
+using PhaseHook = std::function<engine::FrameTask(engine::World& world, const std::string& scene, AutoplayPhase phase)>;
 
 struct AutoplayOptions {
     std::string lines = "sneaker";   // "sneaker", "heel", "all" (sneaker, then heel) or "round-trips"
                                      // (sneaker, heel, twice)
-    std::string screenshotDir;       // pictures at each scene's key moments, and a contact sheet
+    std::string screenshotDir;       // pictures at each scene's key moments (through the front end)
     double stuckSeconds = 90;        // no progress for this long (real time of the world): stuck
-    double limitSeconds = 1800;      // a whole run never takes longer than this
+    double limitSeconds = 1800;      // a line never takes longer than this
     bool oneScene = false;           // stop (with 0) when the scene it starts in hands over
     PhaseHook onPhase;               // the state matrix interrupts the game from here
-    // Steps the world one frame after each of the bot's decisions (a benchmark times it);
-    // empty: World::Step at the fixed step.
-    std::function<void(engine::World&)> step;
-    // A picture with the inspector over the game, taken once a line at its first station when
-    // set (builds with the developer tools).
-    std::function<bool(const std::string&)> inspectorPicture;
-    AutoplayFinger finger;
+    // Drawn over a picture taken once a line at its first station, when set (builds with the
+    // developer tools: the inspector).
+    std::shared_ptr<engine::FrontEndTool> inspector;
 };
 
 // The legs a value of `lines` plays, in order: {"sneaker"}, {"heel"}, {"sneaker", "heel"} for
 // all, or four for round trips.
 std::vector<std::string> AutoplayLegs(const std::string& lines);
 
-// Plays from the running scene to the end of what exists. 0 when it got there; 1 with a log line
-// naming the scene and the step where it got stuck; 2 for an unknown `lines`. `picture(path)`
-// writes a picture of the current frame; the paths of the pictures taken are added to `taken`.
-// `firstLeg` is the leg of AutoplayLegs(options.lines) to start with; `legsDone` (when given) is
-// set to the number of legs finished, and `end` to how the last one ended.
-int RunAutoplay(engine::World& world, const AutoplayOptions& options, const std::function<bool(const std::string&)>& picture,
-                std::vector<std::string>& taken, size_t firstLeg = 0, size_t* legsDone = nullptr, LineEnd* end = nullptr);
-
-// The bot one frame at a time, for a front end that runs the frames itself (the page): call
-// Decide once a frame, before the frame's input. It plays every leg of `options.lines` in this
-// world and gives 0 once they are played, 1 when it is stuck (logged as RunAutoplay does), 2 for
-// an unknown `lines`; nothing until then. Takes no pictures.
+// The bot, one frame at a time, as the driver of a front end (FrontEndOptions::driver): it plays
+// from the running scene every leg of `options.lines` from `firstLeg` on that it can play in this
+// world, and gives 0 once they are played or a leg ended at a missing scene, 1 when it is stuck
+// (a log line names the scene and the step), 2 for an unknown `lines`; nothing until then. Its
+// finger is the front end's touch where it has one (the page), else the world's input; its
+// pictures are the front end's.
 class AutoplayDriver {
 public:
-    AutoplayDriver(engine::World& world, AutoplayOptions options);
+    AutoplayDriver(engine::World& world, AutoplayOptions options, size_t firstLeg = 0);
     ~AutoplayDriver();
     AutoplayDriver(const AutoplayDriver&) = delete;
     AutoplayDriver& operator=(const AutoplayDriver&) = delete;
-    std::optional<int> Decide();
+    std::optional<int> Decide(engine::FrontEnd& frontEnd);
+    // Decide, as a front end calls it; the driver must outlive the run.
+    engine::FrameDriver AsFrameDriver();
+    // Legs of AutoplayLegs(options.lines) finished so far, and how the last one ended.
+    size_t LegsDone() const;
+    LineEnd End() const;
+    // The pictures taken, in order.
+    const std::vector<std::string>& Pictures() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
-// Every leg of `options.lines`, in as few runs of the game as the build allows: a leg that comes
-// back to the Selection hands its world to the next leg, one that ends at a missing scene ends
-// its world and the next starts a new one with `startWorld` (null: cannot start, 1).
-// `pictureOf(world, options)` gives the picture taker for a new world (or an empty function) and
-// may set the inspector picture of that world's copy of the options.
-using PicturesOf = std::function<std::function<bool(const std::string&)>(engine::World&, AutoplayOptions&)>;
+// The bot on `world` through a headless front end made with `frontEnd`: its result.
+int PlayHeadless(engine::World& world, const AutoplayOptions& options, engine::FrontEndOptions frontEnd = {});
+
+// Every leg of `options.lines`, in as few runs of the game as the build allows, each on a headless
+// front end: a leg that comes back to the Selection hands its world to the next leg, one that ends
+// at a missing scene ends its world and the next starts a new one with `startWorld` (null: cannot
+// start, 1). `frontEndOf(world, options)` gives the front end's options for a new world (its
+// pictures' size, the developer tools) and may set the inspector of that world's copy of the
+// options. The pictures taken are added to `taken`.
+using FrontEndOf = std::function<engine::FrontEndOptions(engine::World&, AutoplayOptions&)>;
 int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::unique_ptr<engine::World>()>& startWorld,
-                    const PicturesOf& pictureOf, std::vector<std::string>& taken);
+                    const FrontEndOf& frontEndOf, std::vector<std::string>& taken);
 
 }  // namespace game

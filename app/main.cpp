@@ -222,25 +222,20 @@ bool StartWorld(engine::World& world, const Options& o, const std::string& front
     return false;
 }
 
-// Pictures of `world` for scripts and the autoplay, drawn by a picture maker made on the first
-// picture and shared by every run of the process.
-std::function<bool(const std::string&)> PictureTaker(engine::World& world, std::unique_ptr<engine::PictureMaker>& pictures, const Options& o) {
-    return [&world, &pictures, &o](const std::string& path) {
-        if (!pictures) pictures = engine::MakePictures(o.width, o.height, o.font);
-        return pictures && pictures->Capture(world, path);
-    };
-}
-
-// A picture of `world` with the inspector shown over it and every collider and mask outlined: for
-// the autoplay's contact sheet.
-std::function<bool(const std::string&)> InspectorPictureTaker(engine::World& world, std::unique_ptr<engine::PictureMaker>& pictures,
-                                                              const Options& o) {
-    std::shared_ptr<engine::FrontEndTool> tool = engine::MakeFrontEndTool(world, {false, true, true});
-    if (!tool) return {};
-    return [&world, &pictures, &o, tool](const std::string& path) {
-        if (!pictures) pictures = engine::MakePictures(o.width, o.height, o.font);
-        return pictures && pictures->Capture(world, path, tool.get());
-    };
+engine::FrontEndOptions FrontEndOptionsOf(const Options& o) {
+    engine::FrontEndOptions f;
+    f.width = o.width;
+    f.height = o.height;
+    f.fullscreen = o.fullscreen;
+    f.mute = o.mute;
+    f.frames = o.frames;
+    f.screenshot = o.screenshot;
+    f.screenshotDir = o.screenshotDir;
+    f.screenshotEvery = o.screenshotEvery;
+    f.fontPath = o.font;
+    f.recordPath = o.record;
+    f.seed = o.seed.value_or(0x5EED);
+    return f;
 }
 
 // The autoplay plays each line in a run of its own, as a player starts the game again to play
@@ -253,30 +248,34 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
     if (lines == "heel" || lines == "all") order.push_back("heel");
     if (lines == "round-trips") order.push_back(lines);
     std::vector<std::string> taken;
-    std::unique_ptr<engine::PictureMaker> pictures;
     const auto startWorld = [&o]() {
         auto world = std::make_unique<engine::World>();
         if (!StartWorld(*world, o)) world.reset();
         return world;
     };
-    const auto pictureOf = [&](engine::World& world, game::AutoplayOptions& options) {
-        std::function<bool(const std::string&)> picture;
-        if (!pictureDir.empty() && engine::PicturesAvailable()) {
-            picture = PictureTaker(world, pictures, o);
-            options.inspectorPicture = InspectorPictureTaker(world, pictures, o);
-        }
-        return picture;
+    // The bot's pictures are the headless front end's; with the developer tools, one a line
+    // shows the inspector over a station, every collider and mask outlined. --watch and
+    // --inspector ride along as in any headless run.
+    const auto frontEndOf = [&](engine::World& world, game::AutoplayOptions& options) {
+        engine::FrontEndOptions f = FrontEndOptionsOf(o);
+        f.frames.reset();
+        f.screenshot.clear();
+        f.screenshotDir.clear();
+        if (o.watch || o.inspector) f.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
+        if (!pictureDir.empty()) options.inspector = engine::MakeFrontEndTool(world, {false, true, true});
+        return f;
     };
     for (const std::string& line : order) {
         game::AutoplayOptions options;
         options.lines = line;
-        options.screenshotDir = pictureDir;
-        const int result = game::RunAutoplayLegs(options, startWorld, pictureOf, taken);
+        if (engine::PicturesAvailable()) options.screenshotDir = pictureDir;
+        const int result = game::RunAutoplayLegs(options, startWorld, frontEndOf, taken);
         if (result != 0) return result;
     }
-    if (pictures && !taken.empty()) {
+    if (!taken.empty()) {
         const std::string sheet = pictureDir + "/contact_sheet.png";
-        if (pictures->WriteContactSheet(taken, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + pictureDir + "/ (all of them in " + sheet + ")");
+        const std::unique_ptr<engine::PictureMaker> pictures = engine::MakePictures(o.width, o.height, o.font);
+        if (pictures && pictures->WriteContactSheet(taken, sheet)) engine::Log::Info("AUTOPLAY: pictures in " + pictureDir + "/ (all of them in " + sheet + ")");
     }
     engine::Log::Info(lines == "round-trips" ? "AUTOPLAY: both lines played twice over, to the end of what exists"
                                              : "AUTOPLAY: every line played to the end of what exists");
@@ -322,31 +321,24 @@ int RunScript(const Options& o) {
     if (!StartWorld(world, o)) return 1;
     engine::ScriptDriver driver(world);
     driver.startSettingsApplied = true;
-    std::unique_ptr<engine::PictureMaker> pictures;
-    if (engine::PicturesAvailable()) driver.screenshot = PictureTaker(world, pictures, o);
-    if (!driver.Run(lines, o.script, failure)) {
-        std::fprintf(stderr, "atelier: script failed: %s\n", failure.c_str());
+    driver.Start(std::move(lines), o.script);
+    // Headless at the fixed step, its pictures the front end's; the developer tools ride along
+    // when asked (--watch reloads what the script plays).
+    engine::FrontEndOptions f = FrontEndOptionsOf(o);
+    f.frames.reset();
+    f.screenshot.clear();
+    f.screenshotDir.clear();
+    if (o.watch || o.inspector) f.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
+    const int code = engine::RunDriven(world, driver.AsFrameDriver(), f, "headless");
+    if (code != 0) {
+        std::fprintf(stderr, "atelier: script failed: %s\n", driver.Failure().empty() ? (o.script + ": the run ended before the script did").c_str()
+                                                                                   : driver.Failure().c_str());
         return 1;
     }
     engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
     return 0;
 }
 
-engine::FrontEndOptions FrontEndOptionsOf(const Options& o) {
-    engine::FrontEndOptions f;
-    f.width = o.width;
-    f.height = o.height;
-    f.fullscreen = o.fullscreen;
-    f.mute = o.mute;
-    f.frames = o.frames;
-    f.screenshot = o.screenshot;
-    f.screenshotDir = o.screenshotDir;
-    f.screenshotEvery = o.screenshotEvery;
-    f.fontPath = o.font;
-    f.recordPath = o.record;
-    f.seed = o.seed.value_or(0x5EED);
-    return f;
-}
 
 }  // namespace
 
@@ -396,19 +388,14 @@ int main(int argc, char** argv) {
     // In the window the inspector is a key away whenever the build has it; headless runs carry
     // the tools only when asked.
     if (windowed || o.watch || o.inspector) frontEndOptions.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
-    std::unique_ptr<engine::FrontEnd> frontEnd;
     std::unique_ptr<game::AutoplayDriver> bot;
     if (inPage && !o.autoplay.empty()) {
         // The bot plays every line in this one page, its finger a touch on the canvas.
         game::AutoplayOptions play;
         play.lines = o.autoplay;
-        const auto touch = [&frontEnd](engine::TouchPhase phase) {
-            return [&frontEnd, phase](engine::Vec2 pixels) { frontEnd->Touch(phase, pixels); };
-        };
-        play.finger = {touch(engine::TouchPhase::Down), touch(engine::TouchPhase::Move), touch(engine::TouchPhase::Up)};
         bot = std::make_unique<game::AutoplayDriver>(world, std::move(play));
-        frontEndOptions.driver = [&bot](engine::World&) { return bot->Decide(); };
+        frontEndOptions.driver = bot->AsFrameDriver();
     }
-    frontEnd = engine::CreateFrontEnd(frontEndName, frontEndOptions);
+    const std::unique_ptr<engine::FrontEnd> frontEnd = engine::CreateFrontEnd(frontEndName, frontEndOptions);
     return engine::RunFrontEnd(frontEndName, *frontEnd, world);
 }

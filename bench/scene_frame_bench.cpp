@@ -71,17 +71,13 @@ bool PlayScene(const std::string& scene, long& frames, double& seconds, size_t& 
     gPeak.store(base);
     engine::World world;
     if (!bench_support::StartScene(world, scene, SettingsFile())) return false;
-    game::AutoplayOptions options = bench_support::PlayOneScene(scene);
-    std::vector<std::string> taken;
-    // Only the frames are timed: the bot's decisions between them are the player's part.
+    // Only the front end's frames are timed (from the bot's decision to its next): the
+    // decisions are the player's part.
     double stepping = 0;
-    options.step = [&stepping](engine::World& w) {
-        const auto t0 = std::chrono::steady_clock::now();
-        w.Step(engine::TimeState::kFixedStep);
-        stepping += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    };
     const uint64_t firstFrame = world.Time().frameCount;
-    const int result = game::RunAutoplay(world, options, {}, taken);
+    const int result = bench_support::PlayTimed(world, bench_support::PlayOneScene(scene), [&stepping](engine::World&, double frameSeconds) {
+        stepping += frameSeconds;
+    });
     frames = static_cast<long>(world.Time().frameCount - firstFrame);
     seconds = stepping;
     peak = gPeak.load() - std::min(base, gPeak.load());

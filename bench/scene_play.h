@@ -2,7 +2,9 @@
 // a returning player's game, and the autoplay set to play that one scene until it hands over.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 
 #include "autoplay.h"
 #include "game_start.h"
+#include "platform/front_end.h"
 #include "platform/world.h"
 
 namespace bench_support {
@@ -50,6 +53,21 @@ inline game::AutoplayOptions PlayOneScene(const std::string& scene) {
     options.limitSeconds = 120;  // the longest station takes under a minute
     options.lines = scene.rfind("Heel", 0) == 0 ? "heel" : "sneaker";
     return options;
+}
+
+// Plays `options` with the bot on a headless front end; after each frame, before the bot's next
+// decision, `afterFrame(world, seconds)` hears how long that frame took (the front end's frame:
+// the step and what the front end does around it, not the bot's decisions).
+template <typename AfterFrame>
+int PlayTimed(engine::World& world, const game::AutoplayOptions& options, AfterFrame afterFrame) {
+    game::AutoplayDriver bot(world, options);
+    std::optional<std::chrono::steady_clock::time_point> frameStart;
+    return engine::RunDriven(world, [&](engine::World& w, engine::FrontEnd& frontEnd) {
+        if (frameStart) afterFrame(w, std::chrono::duration<double>(std::chrono::steady_clock::now() - *frameStart).count());
+        const std::optional<int> result = bot.Decide(frontEnd);
+        frameStart = std::chrono::steady_clock::now();
+        return result;
+    });
 }
 
 }  // namespace bench_support

@@ -45,11 +45,10 @@ bool DrawScene(const std::string& scene, Draws& d) {
     engine::World world;
     if (!bench_support::StartScene(world, scene, SettingsFile())) return false;
     engine::OffscreenPictures* pictures = Pictures();
-    game::AutoplayOptions options = bench_support::PlayOneScene(scene);
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
-    options.step = [&](engine::World& stepped) {
-        stepped.Step(engine::TimeState::kFixedStep);
+    // After each frame of the front end, before the bot's next decision: every sixth frame drawn.
+    bench_support::PlayTimed(world, bench_support::PlayOneScene(scene), [&](engine::World& stepped, double) {
         if (stepped.Time().frameCount % 6 != 0) return;
         const auto t0 = std::chrono::steady_clock::now();
         pictures->Draw(stepped, rgba, w, h);
@@ -60,9 +59,7 @@ bool DrawScene(const std::string& scene, Draws& d) {
         d.textures += c.texturesUsed;
         d.mostCalls = std::max(d.mostCalls, c.drawCalls);
         d.mostTextures = std::max(d.mostTextures, c.texturesUsed);
-    };
-    std::vector<std::string> taken;
-    game::RunAutoplay(world, options, {}, taken);
+    });
     return d.frames > 0;
 }
 

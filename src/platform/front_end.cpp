@@ -46,6 +46,16 @@ int RunLoop(FrontEnd& frontEnd, World& world) {
     return frontEnd.Close();
 }
 
+int RunDriven(World& world, FrameDriver driver, FrontEndOptions options, std::string_view name) {
+    options.driver = std::move(driver);
+    std::unique_ptr<FrontEnd> frontEnd = CreateFrontEnd(name, options);
+    if (!frontEnd) {
+        Log::Error("APP: no front end '" + std::string(name) + "' here to run a driver on");
+        return 1;
+    }
+    return RunFrontEnd(name, *frontEnd, world);
+}
+
 void RegisterFrontEnd(FrontEndKind kind) {
     std::vector<FrontEndKind>& kinds = TheRegistry().frontEnds;
     for (FrontEndKind& existing : kinds) {

@@ -36,10 +36,16 @@ class World;
 class FrontEndTool;
 class SettingsMedium;
 
-// A stand-in player that rides along a front end (the autoplay in the page): called once a frame
-// before the frame's input, it acts through the front end's Touch and gives a result code once it
-// is done, after which it is not called again. Only the page runs one.
-using FrameDriver = std::function<std::optional<int>(World& world)>;
+class FrontEnd;
+
+// A stand-in player that rides along a front end: the script driver, the bot, a test. Every front
+// end calls it once a frame, before the frame's input, and steps the frame after it returns; it
+// acts on the world's input, or through the front end's Touch where the device has touches of
+// its own, and asks the front end for pictures (FrontEnd::Picture). It gives a result code once
+// it is done: the window and headless front ends end the run there, without stepping that frame,
+// and the run's exit code is that result (the page keeps showing and tells its script). While a
+// driver runs, the game's quit request does not end a headless run: the driver sees it and ends.
+using FrameDriver = std::function<std::optional<int>(World& world, FrontEnd& frontEnd)>;
 
 enum class TouchPhase { Down, Move, Up };
 
@@ -48,7 +54,8 @@ struct FrontEndOptions {
     int height = 768;
     bool fullscreen = false;
     bool mute = false;              // no audio device
-    std::optional<long> frames;     // stop after this many frames (headless: 600 when unset)
+    std::optional<long> frames;     // stop after this many frames (headless: 600 when unset and
+                                    // no driver runs)
     std::string screenshot;         // a PNG of the last frame of a frame-limited run
     std::string screenshotDir;      // a PNG every `screenshotEvery` seconds of game time, in here
     double screenshotEvery = 1.0;
@@ -56,7 +63,7 @@ struct FrontEndOptions {
     std::string recordPath;         // the window: the player's input as a replayable script
     unsigned long long seed = 0;    // the run's seed, written into a recording
     std::shared_ptr<FrontEndTool> tool;  // the developer tools, when the build has them
-    FrameDriver driver;             // the page: a stand-in player that plays by touch
+    FrameDriver driver;             // a stand-in player that plays the frames (see FrameDriver)
 };
 
 // Drawing over the finished picture, in its pixels from the top left: what tools show that the
@@ -123,14 +130,23 @@ public:
     // come (the page: a touch event on its canvas), so that it reaches the world with the next
     // frame's input. False where the front end has no touches of its own.
     virtual bool Touch(TouchPhase /*phase*/, Vec2 /*pixels*/) { return false; }
+    // A PNG at `path` of the world as the last frame left it, drawn as this front end draws, with
+    // `tool` over it (null: the front end's own tool, when it has one). False, with a log line,
+    // when it cannot be drawn or written; the one way scripts and the bot take pictures.
+    virtual bool Picture(const std::string& /*path*/, FrontEndTool* /*tool*/ = nullptr) { return false; }
 };
 
 // Open, RunFrame until the run is over, Close: the desktop's frame loop. The process exit code:
 // 1 when the front end could not open.
 int RunLoop(FrontEnd& frontEnd, World& world);
 
-// Draws a world without a window and writes pictures of it: for scripts, the autoplay and
-// headless runs with screenshots.
+// Runs `driver` on `world` through a new front end `name` (the frame limit and pictures from
+// `options`): Open, RunFrame until the driver or the run ends, Close. The driver's result, or
+// what RunLoop gives; 1 when there is no such front end here.
+int RunDriven(World& world, FrameDriver driver, FrontEndOptions options = {}, std::string_view name = "headless");
+
+// Draws a world without a window and writes pictures of it: what the headless front end draws
+// its pictures with.
 class PictureMaker {
 public:
     virtual ~PictureMaker() = default;

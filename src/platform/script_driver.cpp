@@ -1,5 +1,6 @@
 #include "platform/script_driver.h"
 #include "platform/float_text.h"
+#include "platform/front_end.h"
 
 #include <sys/stat.h>
 
@@ -307,109 +308,109 @@ int ScriptDriver::PlaysSinceStart(const ComponentHandle& source, int now, const 
 }
 
 void ScriptDriver::AddTimeAndInput() {
-    AddCommand("frames", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("frames", [](ScriptDriver&, const ScriptLine& l, std::string& error) -> FrameTask {
         WordReader r(l.words, "frames N", error);
         long long n = 0;
-        if (!r.Whole(0, kMaxStepFrames, "a count of frames", n) || !r.End()) return false;
-        d.Frames(static_cast<long>(n));
-        return true;
+        if (!r.Whole(0, kMaxStepFrames, "a count of frames", n) || !r.End()) co_return false;
+        co_await Frames(static_cast<long>(n));
+        co_return true;
     });
-    AddCommand("seconds", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("seconds", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         WordReader r(l.words, "seconds S", error);
         double s = 0;
-        if (!r.Seconds(0, s) || !r.End()) return false;
-        if (s > 0 && d.GetWorld().TimeScale() == 0) return error = "seconds: game time stands still (timescale 0); use real-seconds", false;
-        d.Frames(FramesIn(s));
-        return true;
+        if (!r.Seconds(0, s) || !r.End()) co_return false;
+        if (s > 0 && d.GetWorld().TimeScale() == 0) co_return error = "seconds: game time stands still (timescale 0); use real-seconds", false;
+        co_await Frames(FramesIn(s));
+        co_return true;
     });
-    AddCommand("real-seconds", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("real-seconds", [](ScriptDriver&, const ScriptLine& l, std::string& error) -> FrameTask {
         WordReader r(l.words, "real-seconds S", error);
         double s = 0;
-        if (!r.Seconds(0, s) || !r.End()) return false;
-        d.Frames(FramesIn(s));
-        return true;
+        if (!r.Seconds(0, s) || !r.End()) co_return false;
+        co_await Frames(FramesIn(s));
+        co_return true;
     });
-    AddCommand("wait-until", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("wait-until", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         // wait-until <condition...> timeout S
         const Words& w = l.words;
-        if (w.size() < 4 || w[w.size() - 2] != "timeout") return error = "wait-until: expected CONDITION timeout S (usage: wait-until CONDITION timeout S)", false;
+        if (w.size() < 4 || w[w.size() - 2] != "timeout") co_return error = "wait-until: expected CONDITION timeout S (usage: wait-until CONDITION timeout S)", false;
         WordReader r(w, "wait-until CONDITION timeout S", error, w.size() - 1);
         double timeout = 0;
-        if (!r.Seconds(0, timeout)) return false;
+        if (!r.Seconds(0, timeout)) co_return false;
         const Words condition(w.begin() + 1, w.end() - 2);
         const long frames = FramesIn(timeout);
         std::string found;
         for (long f = 0;; ++f) {
-            if (d.Evaluate(condition, found, error)) return true;
-            if (!error.empty()) return false;
-            if (f >= frames) return error = "waited " + Number(timeout) + " s for " + Join(condition) + ", found " + found, false;
-            d.Frame();
+            if (d.Evaluate(condition, found, error)) co_return true;
+            if (!error.empty()) co_return false;
+            if (f >= frames) co_return error = "waited " + Number(timeout) + " s for " + Join(condition) + ", found " + found, false;
+            co_await Frames(1);
         }
     });
 
-    AddCommand("press", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("press", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         size_t at = 1;
         Vec2 p;
-        if (!d.ReadPoint(l.words, at, p, error)) return false;
+        if (!d.ReadPoint(l.words, at, p, error)) co_return false;
         WordReader r(l.words, "press POINT", error, at);
-        if (!r.End()) return false;
+        if (!r.End()) co_return false;
         d.GetWorld().GetInput().PointerDown(p);
-        d.Frame();
-        return true;
+        co_await Frames(1);
+        co_return true;
     });
-    AddCommand("release", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("release", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         Input& in = d.GetWorld().GetInput();
         Vec2 p = in.PointerPosition();
         size_t at = 1;
-        if (l.words.size() > 1 && !d.ReadPoint(l.words, at, p, error)) return false;
+        if (l.words.size() > 1 && !d.ReadPoint(l.words, at, p, error)) co_return false;
         WordReader r(l.words, "release [POINT]", error, at);
-        if (!r.End()) return false;
+        if (!r.End()) co_return false;
         in.PointerUp(p);
-        d.Frame();
-        return true;
+        co_await Frames(1);
+        co_return true;
     });
-    AddCommand("tap", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("tap", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         size_t at = 1;
         Vec2 p;
-        if (!d.ReadPoint(l.words, at, p, error)) return false;
+        if (!d.ReadPoint(l.words, at, p, error)) co_return false;
         WordReader r(l.words, "tap POINT", error, at);
-        if (!r.End()) return false;
+        if (!r.End()) co_return false;
         d.GetWorld().GetInput().PointerDown(p);
-        d.Frame();
+        co_await Frames(1);
         d.GetWorld().GetInput().PointerUp(p);
-        d.Frame();
-        return true;
+        co_await Frames(1);
+        co_return true;
     });
-    AddCommand("hold", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("hold", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         WordReader r(l.words, "hold S", error);
         double s = 0;
-        if (!r.Seconds(0, s) || !r.End()) return false;
-        if (!d.GetWorld().GetInput().PointerHeld()) return error = "hold: the pointer is not pressed (press first)", false;
-        d.Frames(FramesIn(s));
-        return true;
+        if (!r.Seconds(0, s) || !r.End()) co_return false;
+        if (!d.GetWorld().GetInput().PointerHeld()) co_return error = "hold: the pointer is not pressed (press first)", false;
+        co_await Frames(FramesIn(s));
+        co_return true;
     });
-    AddCommand("drag", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("drag", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         // drag POINT to POINT [to POINT ...] over S : moves the held pointer along the path.
         const char* usage = "drag POINT to POINT [to POINT ...] over S";
         std::vector<Vec2> path;
         size_t at = 1;
         Vec2 p;
-        if (!d.ReadPoint(l.words, at, p, error)) return false;
+        if (!d.ReadPoint(l.words, at, p, error)) co_return false;
         path.push_back(p);
         while (at < l.words.size() && l.words[at] == "to") {
             ++at;
-            if (!d.ReadPoint(l.words, at, p, error)) return false;
+            if (!d.ReadPoint(l.words, at, p, error)) co_return false;
             path.push_back(p);
         }
         WordReader r(l.words, usage, error, at);
-        if (path.size() < 2) return r.Fail("expected 'to POINT'");
+        if (path.size() < 2) co_return r.Fail("expected 'to POINT'");
         std::string over;
         double s = 0;
-        if (!r.OneOf({"over"}, over) || !r.Decimal(TimeState::kFixedStep, kMaxStepSeconds, "a number of seconds", s) || !r.End()) return false;
+        if (!r.OneOf({"over"}, over) || !r.Decimal(TimeState::kFixedStep, kMaxStepSeconds, "a number of seconds", s) || !r.End()) co_return false;
         Input& in = d.GetWorld().GetInput();
         if (!in.PointerHeld()) {
             in.PointerDown(path[0]);
-            d.Frame();
+            co_await Frames(1);
         }
         const long frames = std::max(1L, FramesIn(s));
         const size_t legs = path.size() - 1;
@@ -418,9 +419,9 @@ void ScriptDriver::AddTimeAndInput() {
             const size_t leg = std::min(static_cast<size_t>(t), legs - 1);
             const float u = t - static_cast<float>(leg);
             in.PointerMove({Lerp(path[leg].x, path[leg + 1].x, u), Lerp(path[leg].y, path[leg + 1].y, u)});
-            d.Frame();
+            co_await Frames(1);
         }
-        return true;
+        co_return true;
     });
     // Raw events that do not step a frame: what a recording is made of.
     auto raw = [](std::string kind) {
@@ -450,28 +451,28 @@ void ScriptDriver::AddTimeAndInput() {
         if (what == "back-up") in.BackUp();
         return true;
     });
-    AddCommand("click", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("click", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         WordReader r(l.words, "click PATH", error);
         std::string path;
-        if (!r.Word("PATH", path) || !r.End()) return false;
+        if (!r.Word("PATH", path) || !r.End()) co_return false;
         Vec2 p;
         ObjectHandle target = d.GetWorld().Find(path);
-        if (!target) return error = "click: no object '" + path + "'", false;
-        if (!target->GetComponent<Button>()) return error = "click: '" + path + "' is not a button", false;
-        if (!target->ActiveInHierarchy()) return error = "click: the button '" + path + "' is hidden", false;
+        if (!target) co_return error = "click: no object '" + path + "'", false;
+        if (!target->GetComponent<Button>()) co_return error = "click: '" + path + "' is not a button", false;
+        if (!target->ActiveInHierarchy()) co_return error = "click: the button '" + path + "' is hidden", false;
         if (!d.uiPoint || !d.uiPoint(d.GetWorld(), path, p)) p = d.GetWorld().MainCamera().WorldToScreen(target->Position());
         d.GetWorld().GetInput().PointerDown(p);
-        d.Frame();
+        co_await Frames(1);
         d.GetWorld().GetInput().PointerUp(p);
-        d.Frame();
-        return true;
+        co_await Frames(1);
+        co_return true;
     });
-    AddCommand("back", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
+    AddCommand("back", [](ScriptDriver& d, const ScriptLine& l, std::string& error) -> FrameTask {
         WordReader r(l.words, "back", error);
-        if (!r.End()) return false;
+        if (!r.End()) co_return false;
         d.GetWorld().GetInput().BackKey();
-        d.Frame();
-        return true;
+        co_await Frames(1);
+        co_return true;
     });
 }
 
@@ -529,8 +530,7 @@ void ScriptDriver::AddWorldCommands() {
         WordReader r(l.words, "screenshot FILE", error);
         std::string file;
         if (!r.Word("FILE", file) || !r.End()) return false;
-        if (!d.screenshot) return error = "screenshot: this build cannot draw pictures", false;
-        if (!d.screenshot(file)) return error = "screenshot: could not write '" + file + "'", false;
+        if (!d.GetFrontEnd() || !d.GetFrontEnd()->Picture(file)) return error = "screenshot: could not write '" + file + "'", false;
         return true;
     });
     AddCommand("note", [](ScriptDriver&, const ScriptLine& l, std::string&) {
@@ -951,12 +951,6 @@ bool ScriptDriver::Evaluate(const Words& words, std::string& found, std::string&
     return it->second(*this, words, found, error);
 }
 
-void ScriptDriver::Frame() { world_.Step(TimeState::kFixedStep); }
-
-void ScriptDriver::Frames(long count) {
-    for (long i = 0; i < count; ++i) Frame();
-}
-
 bool ScriptDriver::ReadPoint(const Words& words, size_t& at, Vec2& out, std::string& error) {
     const std::string command = words.empty() ? std::string("point") : words[0];
     if (at >= words.size()) return error = command + ": expected a point: screen X Y, world X Y or object PATH", false;
@@ -983,20 +977,58 @@ bool ScriptDriver::ReadPoint(const Words& words, size_t& at, Vec2& out, std::str
     return error = command + ": expected a point (screen X Y, world X Y or object PATH), found '" + kind + "'", false;
 }
 
-bool ScriptDriver::Run(const std::vector<ScriptLine>& lines, const std::string& fileName, std::string& failure) {
-    for (const ScriptLine& line : lines) {
-        auto it = commands_.find(line.words[0]);
-        std::string error;
-        if (it == commands_.end()) {
-            error = "unknown command '" + line.words[0] + "'";
-        } else if (it->second(*this, line, error)) {
+void ScriptDriver::Start(std::vector<ScriptLine> lines, std::string fileName) {
+    lines_ = std::move(lines);
+    fileName_ = std::move(fileName);
+    next_ = 0;
+    current_.reset();
+    result_.reset();
+    failure_.clear();
+}
+
+std::optional<int> ScriptDriver::Advance(FrontEnd& frontEnd) {
+    frontEnd_ = &frontEnd;
+    while (!result_) {
+        if (current_) {
+            const std::optional<bool> done = current_->Advance();
+            if (!done) return std::nullopt;  // the command waits for this frame
+            const ScriptLine& line = lines_[next_];
+            current_.reset();
+            if (!*done) {
+                failure_ = fileName_ + ":" + std::to_string(line.number) + ": " + error_;
+                result_ = 1;
+                break;
+            }
             if (line.words[0] != "start-settings") pastStartSettings_ = true;
-            continue;
+            ++next_;
         }
-        failure = fileName + ":" + std::to_string(line.number) + ": " + error;
-        return false;
+        if (next_ >= lines_.size()) {
+            result_ = 0;
+            break;
+        }
+        const ScriptLine& line = lines_[next_];
+        error_.clear();
+        auto it = commands_.find(line.words[0]);
+        if (it == commands_.end()) {
+            error_ = "unknown command '" + line.words[0] + "'";
+            current_.emplace(false);
+        } else {
+            current_.emplace(it->second(*this, line, error_));
+        }
     }
-    return true;
+    return result_;
+}
+
+FrameDriver ScriptDriver::AsFrameDriver() {
+    return [this](World&, FrontEnd& frontEnd) { return Advance(frontEnd); };
+}
+
+bool ScriptDriver::Run(const std::vector<ScriptLine>& lines, const std::string& fileName, std::string& failure) {
+    Start(lines, fileName);
+    const int code = RunDriven(world_, AsFrameDriver());
+    if (result_ == 0 && code == 0) return true;
+    failure = result_ ? failure_ : fileName + ": the run ended before the script did";
+    return false;
 }
 
 bool ScriptDriver::RunFile(const std::string& path, std::string& failure) {

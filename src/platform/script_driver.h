@@ -8,6 +8,11 @@
 // operation fails at that line, naming it. A failed expectation stops the script with the file,
 // the line, what was expected and what was found.
 //
+// The driver plays through a front end's frames (FrameDriver): each command runs until it waits
+// for frames (a FrameTask), and the front end steps them. Run plays a whole script on a headless
+// front end; `atelier --script` hands AsFrameDriver to the front end of its run, so the
+// developer tools can ride along.
+//
 // Limits, so that a script always ends: one command steps at most kMaxStepSeconds of frames
 // (kMaxStepFrames), a script file holds at most kMaxScriptBytes, and integers are 32-bit.
 #pragma once
@@ -15,11 +20,14 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/frame_task.h"
+#include "platform/front_end.h"
 #include "platform/handle.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -54,33 +62,38 @@ long FramesIn(double seconds);
 
 class ScriptDriver {
 public:
-    // A command: reads its words (words[0] is the command), acts on the world, and returns
-    // false with a message when it fails.
-    using Command = std::function<bool(ScriptDriver&, const ScriptLine&, std::string& error)>;
+    // A command: reads its words (words[0] is the command), acts on the world, and ends false
+    // with a message when it fails. One that needs frames to pass is a coroutine that
+    // co_awaits Frames(n); one that needs none returns true or false.
+    using Command = std::function<FrameTask(ScriptDriver&, const ScriptLine&, std::string& error)>;
     // A condition, for "expect" and "wait-until": true when it holds; `found` says what was
     // seen instead. False with `error` set when the words are malformed.
     using Condition = std::function<bool(ScriptDriver&, const std::vector<std::string>& words, std::string& found, std::string& error)>;
 
     explicit ScriptDriver(World& world);
 
-    // Runs the whole script. True when every command and expectation held; otherwise false
-    // with `failure` set to "file:line: expected ..., found ...".
+    // Runs the whole script on a headless front end. True when every command and expectation
+    // held; otherwise false with `failure` set to "file:line: expected ..., found ...".
     bool Run(const std::vector<ScriptLine>& lines, const std::string& fileName, std::string& failure);
     bool RunFile(const std::string& path, std::string& failure);
+
+    // The script one frame at a time: Start, then Advance once a frame before its input (what
+    // AsFrameDriver does) until it gives 0 (every line held) or 1 (Failure says where and why).
+    void Start(std::vector<ScriptLine> lines, std::string fileName);
+    std::optional<int> Advance(FrontEnd& frontEnd);
+    FrameDriver AsFrameDriver();
+    const std::string& Failure() const { return failure_; }
 
     // Extension points for modules with commands or conditions of their own.
     void AddCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
     void AddCondition(const std::string& name, Condition condition) { conditions_[name] = std::move(condition); }
 
     World& GetWorld() { return world_; }
-    // Steps one frame at the fixed step (and writes a pending screenshot).
-    void Frame();
-    void Frames(long count);
+    // The front end playing the script (null before its first frame): pictures, touches.
+    FrontEnd* GetFrontEnd() { return frontEnd_; }
     // Screen point of a "screen X Y", "world X Y" or "object PATH" target starting at words[at];
     // advances `at` past it.
     bool ReadPoint(const std::vector<std::string>& words, size_t& at, Vec2& out, std::string& error);
-    // How pictures are taken ("screenshot FILE"); set by the front end when it can draw.
-    std::function<bool(const std::string& path)> screenshot;
     // How the screen position of a UI element is found; set by the UI module.
     std::function<bool(World&, const std::string& path, Vec2& screen)> uiPoint;
     // Set by a front end that wrote the script's start-settings into the settings file before
@@ -102,6 +115,14 @@ private:
     std::map<std::string, Condition> conditions_;
     // Each audio source's play counts when the script began.
     std::vector<std::pair<ComponentHandle, std::map<std::string, int, std::less<>>>> playsAtStart_;
+    std::vector<ScriptLine> lines_;
+    std::string fileName_;
+    size_t next_ = 0;                  // the line running or next
+    std::optional<FrameTask> current_;
+    std::string error_;                // the running command's
+    std::string failure_;
+    std::optional<int> result_;
+    FrontEnd* frontEnd_ = nullptr;
     bool pastStartSettings_ = false;
     bool startSettingsCleared_ = false;
 };

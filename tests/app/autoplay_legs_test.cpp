@@ -17,6 +17,7 @@
 #include "game_start.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
+#include "platform/front_end.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -48,33 +49,49 @@ TEST(AutoplayLegs, AnUnknownLineIsRefusedWithoutStartingTheGame) {
     EXPECT_EQ(starts, 0);
 }
 
-// The page's way: the bot decides before each frame's input and its finger's touches arrive with
-// that input, as touch events queued for the front end, not written into the world's input.
-class QueuedFinger {
+// The page's way: a front end with touches of its own. The bot decides before each frame's
+// input and its finger's touches are queued as the device's events, reaching the world with
+// that frame's input, not written into the world's input by the bot.
+class TouchFrontEnd final : public engine::FrontEnd {
 public:
-    game::AutoplayFinger Finger() {
-        const auto queue = [this](Kind kind) { return [this, kind](engine::Vec2 p) { queued_.push_back({kind, p}); }; };
-        return {queue(Kind::kDown), queue(Kind::kMove), queue(Kind::kUp)};
+    explicit TouchFrontEnd(engine::FrameDriver driver) : driver_(std::move(driver)) {}
+    bool Open(engine::World& world) override {
+        world_ = &world;
+        return true;
     }
-    // The frame's input: what the finger did since the last frame.
-    void Deliver(engine::Input& input) {
-        for (const Touch& t : queued_) {
-            if (t.kind == Kind::kDown) input.PointerDown(t.at);
-            if (t.kind == Kind::kMove) input.PointerMove(t.at);
-            if (t.kind == Kind::kUp) input.PointerUp(t.at);
+    bool RunFrame() override {
+        if (result_) return false;
+        result_ = driver_(*world_, *this);
+        if (result_) return false;
+        engine::Input& input = world_->GetInput();
+        for (const Queued& t : queued_) {
+            if (t.phase == engine::TouchPhase::Down) input.PointerDown(t.at);
+            if (t.phase == engine::TouchPhase::Move) input.PointerMove(t.at);
+            if (t.phase == engine::TouchPhase::Up) input.PointerUp(t.at);
         }
         touches_ += queued_.size();
         queued_.clear();
+        world_->Step(engine::TimeState::kFixedStep);
+        if (scenes.empty() || scenes.back() != world_->CurrentSceneName()) scenes.push_back(world_->CurrentSceneName());
+        return world_->Time().frameCount < 60ull * 60 * 20;  // a bound: twenty minutes of game time
+    }
+    int Close() override { return result_.value_or(-1); }
+    bool Touch(engine::TouchPhase phase, engine::Vec2 pixels) override {
+        queued_.push_back({phase, pixels});
+        return true;
     }
     size_t Touches() const { return touches_; }
+    std::vector<std::string> scenes;
 
 private:
-    enum class Kind { kDown, kMove, kUp };
-    struct Touch {
-        Kind kind;
+    struct Queued {
+        engine::TouchPhase phase;
         engine::Vec2 at;
     };
-    std::vector<Touch> queued_;
+    engine::FrameDriver driver_;
+    engine::World* world_ = nullptr;
+    std::optional<int> result_;
+    std::vector<Queued> queued_;
     size_t touches_ = 0;
 };
 
@@ -91,32 +108,48 @@ TEST(AutoplayDriver, PlaysBothLinesInOneRunWithTouchesThatArriveWithTheNextFrame
     std::string error;
     ASSERT_TRUE(game::StartGameWorld(world, start, error)) << error;
 
-    QueuedFinger finger;
     game::AutoplayOptions options;
     options.lines = "all";
-    options.finger = finger.Finger();
+    // Each line takes under 240 s of game time, both over 400: the limit holds for each line.
+    options.limitSeconds = 300;
     game::AutoplayDriver bot(world, options);
-    std::vector<std::string> scenes;
-    std::optional<int> result;
-    for (long frame = 0; frame < 60L * 60 * 20 && !result; ++frame) {
-        result = bot.Decide();
-        finger.Deliver(world.GetInput());
-        world.Step(engine::TimeState::kFixedStep);
-        if (scenes.empty() || scenes.back() != world.CurrentSceneName()) scenes.push_back(world.CurrentSceneName());
-    }
+    TouchFrontEnd frontEnd(bot.AsFrameDriver());
+    const int result = engine::RunLoop(frontEnd, world);
     fs::remove(settings);
-    ASSERT_EQ(result, std::optional<int>(0));
+    ASSERT_EQ(result, 0);
     EXPECT_EQ(world.CurrentSceneName(), "Selection");
-    EXPECT_GT(finger.Touches(), 100u) << "the bot pressed through its finger, not the world's input";
+    EXPECT_GT(frontEnd.Touches(), 100u) << "the bot pressed through the front end's touches, not the world's input";
     // Every station of both lines, in the order the lines give them.
     std::vector<std::string> stations;
-    for (const std::string& s : scenes) {
+    for (const std::string& s : frontEnd.scenes) {
         if (s != "MainMenu" && s != "LoadingScene" && s != "Selection") stations.push_back(s);
     }
     const std::vector<std::string> expected{"JoggerSole", "JoggerMidSole", "UperMaking", "JoggerUperJoint", "JogerMiniGame", "JoggerDecoration",
                                             "HeelSole",   "HeelMidSole",   "HeelJoint",  "HeelVamp",        "HeelMiniGame",  "HeelDecoration"};
     EXPECT_EQ(stations, expected);
-    EXPECT_EQ(bot.Decide(), std::optional<int>(0)) << "a finished run keeps its result";
+    EXPECT_EQ(bot.Decide(frontEnd), std::optional<int>(0)) << "a finished run keeps its result";
+}
+
+TEST(AutoplayDriver, ALineThatOutlastsTheLimitGivesUpNamingTheLine) {
+    engine::LogCapture log;
+    engine::Log::SetStderr(false);
+    engine::ads::AdService::SetSimulatedTime(true);
+    engine::ads::AdService::SetNetworkHook(&engine::ads::AdOverlay::Attach);
+    const std::string settings = (fs::temp_directory_path() / ("autoplay-limit-" + std::to_string(::getpid()) + ".txt")).string();
+    fs::remove(settings);
+    engine::World world;
+    game::StartOptions start;
+    start.seed = 3;
+    start.settingsFile = settings;
+    std::string error;
+    ASSERT_TRUE(game::StartGameWorld(world, start, error)) << error;
+    game::AutoplayOptions options;
+    options.lines = "sneaker";
+    options.limitSeconds = 30;
+    EXPECT_EQ(game::PlayHeadless(world, options), 1);
+    fs::remove(settings);
+    EXPECT_NEAR(world.Time().realtime, 30, 0.1) << "it gave up as the limit passed";
+    EXPECT_TRUE(log.ContainsSubstring("AUTOPLAY: gave up after 30 s of the sneaker line")) << "the log names the line";
 }
 
 TEST(AutoplayDriver, AnUnknownLineEndsAtOnceWithTwo) {
@@ -125,7 +158,8 @@ TEST(AutoplayDriver, AnUnknownLineEndsAtOnceWithTwo) {
     game::AutoplayOptions options;
     options.lines = "boots";
     game::AutoplayDriver bot(world, options);
-    EXPECT_EQ(bot.Decide(), std::optional<int>(2));
+    EXPECT_EQ(engine::RunDriven(world, bot.AsFrameDriver()), 2);
+    EXPECT_EQ(world.Time().frameCount, 0u) << "no frame was played";
 }
 
 class ContentWithoutAStation : public ::testing::Test {
@@ -184,8 +218,10 @@ TEST_F(ContentWithoutAStation, ALegEndsAtTheMissingSceneAndAWholeLineHandsItsRun
         EXPECT_TRUE(game::StartGameWorld(world, start, error)) << error;
         game::AutoplayOptions options;
         options.lines = "round-trips";
-        std::vector<std::string> taken;
-        const int result = game::RunAutoplay(world, options, {}, taken, firstLeg, &done, &end);
+        game::AutoplayDriver bot(world, options, firstLeg);
+        const int result = engine::RunDriven(world, bot.AsFrameDriver());
+        done = bot.LegsDone();
+        end = bot.End();
         scene = world.CurrentSceneName();
         return result;
     };

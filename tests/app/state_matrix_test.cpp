@@ -36,6 +36,7 @@
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
 #include "platform/audio.h"
+#include "platform/frame_task.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -129,14 +130,18 @@ ObjectHandle ButtonBoundTo(engine::World& world, const std::string& operation) {
     return {};
 }
 
+using engine::FrameTask;
+using engine::Frames;
+
 // A player's tap on a UI element: down one frame, up the next.
-void TapUi(engine::World& world, const ObjectHandle& o) {
+FrameTask TapUi(engine::World& world, const ObjectHandle& o) {
     const engine::ScreenRect r = o->GetComponent<engine::RectTransform>()->ScreenRectPixels();
     const engine::Vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     world.GetInput().PointerDown(at);
-    world.Step(engine::TimeState::kFixedStep);
+    co_await Frames(1);
     world.GetInput().PointerUp(at);
-    world.Step(engine::TimeState::kFixedStep);
+    co_await Frames(1);
+    co_return true;
 }
 
 // The world positions of every shown object outside the sound manager (its panel is what the
@@ -180,61 +185,62 @@ bool AdShowing(engine::World& world) {
     return false;
 }
 
-// Opens the settings panel with its button. Empty when it opened; "n/a" when there is no
-// settings button to press here; else what went wrong.
-std::string OpenPanel(engine::World& world) {
+// Opens the settings panel with its button. `why` empty when it opened; "n/a" when there is no
+// settings button to press here; else what went wrong. Each of these interruptions ends true
+// when `why` is empty.
+FrameTask OpenPanel(engine::World& world, std::string& why) {
     game::Sounds* sounds = game::Sounds::Instance.Get();
-    if (!sounds || !Pressable(sounds->SettingsBtn)) return "n/a";
+    if (!sounds || !Pressable(sounds->SettingsBtn)) co_return why = "n/a", false;
     const engine::ScreenRect r = sounds->SettingsBtn->GetComponent<engine::RectTransform>()->ScreenRectPixels();
     const auto reached = world.GetSystem<engine::UiSystem>().ButtonAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
     if (!reached || reached->ObjectRef() != sounds->SettingsBtn) {
         const ObjectHandle cover = world.GetSystem<engine::UiSystem>().HitTest({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-        return "n/a (" + (cover ? cover->Path() : std::string("something")) + " covers the settings button)";
+        co_return why = "n/a (" + (cover ? cover->Path() : std::string("something")) + " covers the settings button)", false;
     }
-    TapUi(world, sounds->SettingsBtn);
-    if (!sounds->Panel || !sounds->Panel->ActiveInHierarchy()) return "the panel did not open";
-    if (world.TimeScale() != 0) return "the panel opened without pausing";
-    return {};
+    co_await TapUi(world, sounds->SettingsBtn);
+    if (!sounds->Panel || !sounds->Panel->ActiveInHierarchy()) co_return why = "the panel did not open", false;
+    if (world.TimeScale() != 0) co_return why = "the panel opened without pausing", false;
+    co_return true;
 }
 
-std::string ClosePanel(engine::World& world) {
+FrameTask ClosePanel(engine::World& world, std::string& why) {
     game::Sounds* sounds = game::Sounds::Instance.Get();
     const ObjectHandle close = ButtonBoundTo(world, "PopUpOFF");
-    if (!close) return "the panel has no close button to press";
-    TapUi(world, close);
-    if (sounds->Panel->ActiveInHierarchy()) return "the panel did not close";
-    if (world.TimeScale() != 1) return "the game stayed paused after the panel closed";
-    return {};
+    if (!close) co_return why = "the panel has no close button to press", false;
+    co_await TapUi(world, close);
+    if (sounds->Panel->ActiveInHierarchy()) co_return why = "the panel did not close", false;
+    if (world.TimeScale() != 1) co_return why = "the game stayed paused after the panel closed", false;
+    co_return true;
 }
 
 // The panel open for `frames` frames: nothing on game time moves, no loop plays.
-std::string HoldPaused(engine::World& world, int frames) {
+FrameTask HoldPaused(engine::World& world, int frames, std::string& why) {
     const double time = world.Time().time;
     const auto before = Positions(world);
     for (int frame = 0; frame < frames; ++frame) {
-        world.Step(engine::TimeState::kFixedStep);
-        if (world.Time().time != time) return "game time ran under the open panel";
+        co_await Frames(1);
+        if (world.Time().time != time) co_return why = "game time ran under the open panel", false;
         const Channels c = ChannelsOf(world);
         if (c.device && c.voices.size() > 1 && c.device->IsPlaying(c.voices[1]) && c.device->Loops(c.voices[1]))
-            return "a loop sound plays under the open panel";
+            co_return why = "a loop sound plays under the open panel", false;
     }
-    if (std::string moved = Moved(before, Positions(world)); !moved.empty()) return moved + " under the open panel";
-    return {};
+    if (std::string moved = Moved(before, Positions(world)); !moved.empty()) co_return why = moved + " under the open panel", false;
+    co_return true;
 }
 
 // A mute toggle of the panel pressed twice: the channels it names muted on the device, then not.
-std::string ToggleTwice(engine::World& world, const char* toggle, std::vector<size_t> channels) {
+FrameTask ToggleTwice(engine::World& world, const char* toggle, std::vector<size_t> channels, std::string& why) {
     const ObjectHandle button = world.Find(std::string("SoundManager/Canvas/Panel/Card/") + toggle);
-    if (!Pressable(button)) return std::string("no ") + toggle + " to press";
+    if (!Pressable(button)) co_return why = std::string("no ") + toggle + " to press", false;
     for (const bool muted : {true, false}) {
-        TapUi(world, button);
+        co_await TapUi(world, button);
         const Channels c = ChannelsOf(world);
         for (size_t index : channels) {
             if (index >= c.voices.size() || c.device->IsMuted(c.voices[index]) != muted)
-                return std::string(toggle) + " left channel " + std::to_string(index) + (muted ? " unmuted" : " muted");
+                co_return why = std::string(toggle) + " left channel " + std::to_string(index) + (muted ? " unmuted" : " muted"), false;
         }
     }
-    return {};
+    co_return true;
 }
 
 // What the world shows a second of game time after the settings panel closed, the bot's hands
@@ -244,58 +250,61 @@ struct AfterResume {
     std::vector<std::pair<std::string, engine::Vec3>> positions;
 };
 
-// One interruption. Empty when the game took it as it should; "n/a" when the action has no
-// button here; else the fault. The settings panel stays open for `pauseFrames` frames.
-std::string Interrupt(engine::World& world, Action action, int pauseFrames, AfterResume& resumed) {
+// One interruption, over the frames it takes. `why` stays empty when the game took it as it
+// should; "n/a" when the action has no button here; else the fault. The settings panel stays
+// open for `pauseFrames` frames.
+FrameTask Interrupt(engine::World& world, Action action, int pauseFrames, AfterResume& resumed, std::string& why) {
     engine::Input& input = world.GetInput();
     if (input.PointerHeld()) {  // a finger cannot press a button while it holds elsewhere
         input.PointerUp(input.PointerPosition());
-        world.Step(engine::TimeState::kFixedStep);
-        if (std::string stray = StrayLoop(world); !stray.empty()) return stray + " after the hold ended";
+        co_await Frames(1);
+        if (std::string stray = StrayLoop(world); !stray.empty()) co_return why = stray + " after the hold ended", true;
     }
     switch (action) {
         case Action::kBack: {
             input.BackKey();
-            world.Step(engine::TimeState::kFixedStep);
-            if (ObjectHandle no = ButtonBoundTo(world, "NoButton")) TapUi(world, no);  // the exit question: stay
-            return {};
+            co_await Frames(1);
+            if (ObjectHandle no = ButtonBoundTo(world, "NoButton")) co_await TapUi(world, no);  // the exit question: stay
+            co_return true;
         }
         case Action::kSettings: {
-            if (std::string e = OpenPanel(world); !e.empty()) return e;
-            if (std::string e = HoldPaused(world, pauseFrames); !e.empty()) return e;
+            if (!co_await OpenPanel(world, why)) co_return true;
+            if (!co_await HoldPaused(world, pauseFrames, why)) co_return true;
             const double time = world.Time().time;
-            if (std::string e = ClosePanel(world); !e.empty()) return e;
-            if (world.Time().time != time) return "game time ran while the panel closed";
-            world.Step(engine::TimeState::kFixedStep);
+            if (!co_await ClosePanel(world, why)) co_return true;
+            if (world.Time().time != time) co_return why = "game time ran while the panel closed", true;
+            co_await Frames(1);
             if (std::fabs(world.Time().time - time - engine::TimeState::kFixedStep) > 1e-6)
-                return "game time did not run on at the fixed step after the panel closed";
-            for (int frame = 1; frame < 60; ++frame) world.Step(engine::TimeState::kFixedStep);
+                co_return why = "game time did not run on at the fixed step after the panel closed", true;
+            co_await Frames(59);
             resumed = {world.Time().time, Positions(world)};
-            return {};
+            co_return true;
         }
         case Action::kMuteVoice:
         case Action::kMuteMusic: {
-            if (std::string e = OpenPanel(world); !e.empty()) return e;
+            if (!co_await OpenPanel(world, why)) co_return true;
             const bool voice = action == Action::kMuteVoice;
-            if (std::string e = ToggleTwice(world, voice ? "SoundToggle" : "MusicToggle", voice ? std::vector<size_t>{0, 1} : std::vector<size_t>{2}); !e.empty())
-                return e;
-            return ClosePanel(world);
+            const char* toggle = voice ? "SoundToggle" : "MusicToggle";
+            std::vector<size_t> channels = voice ? std::vector<size_t>{0, 1} : std::vector<size_t>{2};
+            if (!co_await ToggleTwice(world, toggle, std::move(channels), why)) co_return true;
+            co_await ClosePanel(world, why);
+            co_return true;
         }
         case Action::kHome: {
-            if (std::string e = OpenPanel(world); !e.empty()) return e;
+            if (!co_await OpenPanel(world, why)) co_return true;
             const ObjectHandle home = game::Sounds::Instance->Home;
             if (!Pressable(home)) {  // the main menu's panel has none
-                if (std::string e = ClosePanel(world); !e.empty()) return e;
-                return "n/a";
+                if (co_await ClosePanel(world, why)) why = "n/a";
+                co_return true;
             }
-            TapUi(world, home);
-            for (int frame = 0; frame < 600 && world.CurrentSceneName() != "MainMenu"; ++frame) world.Step(engine::TimeState::kFixedStep);
-            if (world.CurrentSceneName() != "MainMenu") return "the home button did not lead to the main menu";
-            if (world.TimeScale() != 1) return "the main menu opened paused";
-            return {};
+            co_await TapUi(world, home);
+            for (int frame = 0; frame < 600 && world.CurrentSceneName() != "MainMenu"; ++frame) co_await Frames(1);
+            if (world.CurrentSceneName() != "MainMenu") co_return why = "the home button did not lead to the main menu", true;
+            if (world.TimeScale() != 1) co_return why = "the main menu opened paused", true;
+            co_return true;
         }
     }
-    return {};
+    co_return true;
 }
 
 struct Outcome {
@@ -309,6 +318,18 @@ struct Outcome {
     AfterResume resumed;                   // the settings panel's cases
     bool adCovered = false;                // an ad covered the point when it came
 };
+
+// The interruption, and the settings it must leave as they were: the game may store a setting
+// for the first time meanwhile; none it held may change.
+FrameTask InterruptAndCheck(engine::World& w, Action action, int pauseFrames, Outcome& out) {
+    const auto before = StoredSettings(w);
+    co_await Interrupt(w, action, pauseFrames, out.resumed, out.interruption);
+    const auto after = StoredSettings(w);
+    for (const auto& [key, value] : before) {
+        if (value != -1 && after.at(key) != value && out.fault.empty()) out.fault = "settings changed from " + Describe(before) + " to " + Describe(after);
+    }
+    co_return true;
+}
 
 // A player reacts to what shows: a case interrupts on the sixth frame of the point's first visit
 // (on its last frame when it is shorter), not in the very frame a scene appears.
@@ -335,7 +356,7 @@ Outcome Play(const Start& start, const std::optional<Point>& at, Action action, 
         play.lines = start.line;
         play.stuckSeconds = 60;
         play.limitSeconds = 1200;
-        play.onPhase = [&](engine::World& w, const std::string& scene, AutoplayPhase phase) {
+        play.onPhase = [&](engine::World& w, const std::string& scene, AutoplayPhase phase) -> FrameTask {
             // Each loading screen is a scene of its own here, named by where it leads.
             const Point p{phase == AutoplayPhase::kLoading ? scene + " to " + std::to_string(game::LoadingScene::RecordedSceneNumber()) : scene, phase};
             if (seen.insert(p).second) {
@@ -358,18 +379,9 @@ Outcome Play(const Start& start, const std::optional<Point>& at, Action action, 
                 return false;
             }
             out.interrupted = true;
-            const auto before = StoredSettings(w);
-            out.interruption = Interrupt(w, action, pauseFrames, out.resumed);
-            // The game may store a setting for the first time meanwhile; none it held may change.
-            const auto after = StoredSettings(w);
-            for (const auto& [key, value] : before) {
-                if (value != -1 && after.at(key) != value && out.fault.empty())
-                    out.fault = "settings changed from " + Describe(before) + " to " + Describe(after);
-            }
-            return true;
+            return InterruptAndCheck(w, action, pauseFrames, out);
         };
-        std::vector<std::string> taken;
-        out.result = game::RunAutoplay(world, play, {}, taken);
+        out.result = game::PlayHeadless(world, play);
         out.settings = StoredSettings(world);
     }
     std::filesystem::remove(settings);

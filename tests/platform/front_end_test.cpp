@@ -124,6 +124,58 @@ TEST(HeadlessFrontEnd, TakesItsPicturesOnScheduleAndAFailedOneFailsTheRun) {
     EXPECT_EQ(w->Time().frameCount, 5u);
 }
 
+TEST(HeadlessFrontEnd, ADriverPlaysBeforeEachFrameAndItsResultEndsTheRun) {
+    const struct {
+        const char* name;
+        std::optional<long> frames;  // the front end's limit
+        int doneAfter;               // the driver's result after this many frames
+        int result;
+        uint64_t quitAt;             // the game asks to quit in this frame (0: never)
+        int exitCode;
+        uint64_t stepped;
+        size_t calls;  // the driver was called this often, the last time after `lastCall` frames
+        uint64_t lastCall;
+    } cases[] = {
+        {"no limit of 600 frames while a driver plays", std::nullopt, 700, 0, 0, 0, 700, 701, 700},
+        {"its result is the exit code", std::nullopt, 3, 5, 0, 5, 3, 4, 3},
+        {"the game's quit is the driver's to see", std::nullopt, 12, 0, 4, 0, 12, 13, 12},
+        {"a run cut short by its limit fails", 10L, 50, 0, 0, 1, 10, 10, 9},
+    };
+    for (const auto& c : cases) {
+        TestWorld w;
+        if (c.quitAt) w->CreateObject("Quitter")->AddComponent<QuitsAt>(c.quitAt);
+        std::vector<uint64_t> calledAt;
+        FrontEndOptions options;
+        options.frames = c.frames;
+        options.driver = [&](engine::World& world, engine::FrontEnd&) -> std::optional<int> {
+            calledAt.push_back(world.Time().frameCount);
+            if (world.Time().frameCount == static_cast<uint64_t>(c.doneAfter)) return c.result;
+            return std::nullopt;
+        };
+        HeadlessFrontEnd frontEnd(options);
+        EXPECT_EQ(engine::RunLoop(frontEnd, *w), c.exitCode) << c.name;
+        EXPECT_EQ(w->Time().frameCount, c.stepped) << c.name << ": the frame of the result is not stepped";
+        ASSERT_EQ(calledAt.size(), c.calls) << c.name << ": once a frame, before it";
+        EXPECT_EQ(calledAt.back(), c.lastCall) << c.name;
+    }
+}
+
+TEST(HeadlessFrontEnd, ADriverTakesItsPicturesThroughTheFrontEnd) {
+    std::vector<std::string> taken;
+    PicturesFromFake fake(&taken, "refused.png");
+    TestWorld w;
+    std::vector<bool> written;
+    const int code = engine::RunDriven(*w, [&](engine::World& world, engine::FrontEnd& frontEnd) -> std::optional<int> {
+        if (world.Time().frameCount == 2) written.push_back(frontEnd.Picture("two.png"));
+        if (world.Time().frameCount == 3) written.push_back(frontEnd.Picture("refused.png"));
+        if (world.Time().frameCount == 4) return 0;
+        return std::nullopt;
+    });
+    EXPECT_EQ(code, 0) << "a picture the driver asked for is the driver's to judge";
+    EXPECT_EQ(taken, (std::vector<std::string>{"two.png@2", "refused.png@3"})) << "the world as the last frame left it";
+    EXPECT_EQ(written, (std::vector<bool>{true, false}));
+}
+
 // A tool that holds every other frame and notes when it is called.
 class HoldingTool final : public engine::FrontEndTool {
 public:

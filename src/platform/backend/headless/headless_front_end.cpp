@@ -13,7 +13,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(FrontEndOptions options) : options_(std::move
 
 bool HeadlessFrontEnd::Open(World& world) {
     world_ = &world;
-    frameLimit_ = options_.frames.value_or(kDefaultFrames);
+    frameLimit_ = options_.frames.value_or(options_.driver ? -1 : kDefaultFrames);
     if (!schedule_.Wanted()) return true;
     if (!PicturesAvailable()) {
         Log::Warning("APP: this build cannot draw without a window: no screenshots");
@@ -30,17 +30,41 @@ bool HeadlessFrontEnd::Open(World& world) {
     return schedule_.Prepare();
 }
 
-bool HeadlessFrontEnd::Over() const { return frame_ >= frameLimit_ || world_->App().QuitRequested(); }
+bool HeadlessFrontEnd::Over() const {
+    if (driverResult_) return true;
+    if (frameLimit_ >= 0 && frame_ >= frameLimit_) return true;
+    return !options_.driver && world_->App().QuitRequested();
+}
+
+bool HeadlessFrontEnd::MakePicturesOnce() {
+    if (pictures_) return true;
+    if (noPictures_ || !PicturesAvailable()) return false;
+    pictures_ = MakePictures(options_.width, options_.height, options_.fontPath);
+    noPictures_ = !pictures_;
+    return !noPictures_;
+}
+
+bool HeadlessFrontEnd::Picture(const std::string& path, FrontEndTool* tool) {
+    if (!MakePicturesOnce()) {
+        Log::Error("RENDER: no picture of the world can be drawn here: " + path + " not written");
+        return false;
+    }
+    return pictures_->Capture(*world_, path, tool ? tool : options_.tool.get());
+}
 
 bool HeadlessFrontEnd::RunFrame() {
     if (Over()) return false;
+    if (options_.driver) {
+        driverResult_ = options_.driver(*world_, *this);
+        if (driverResult_) return false;
+    }
     FrontEndTool* tool = options_.tool.get();
     if (tool) tool->BeforeFrame(*world_);
     // A frame held by the tool still counts: a headless run ends after its frames either way.
     if (!tool || tool->StepThisFrame()) world_->Step(clock_.Tick());
     ++frame_;
-    if (pictures_) {
-        for (const std::string& path : schedule_.Due(*world_, frame_ >= frameLimit_)) picturesFailed_ |= !pictures_->Capture(*world_, path, tool);
+    if (schedule_.Wanted() && pictures_) {
+        for (const std::string& path : schedule_.Due(*world_, frameLimit_ >= 0 && frame_ >= frameLimit_)) picturesFailed_ |= !pictures_->Capture(*world_, path, tool);
     }
     return !Over();
 }
@@ -48,6 +72,11 @@ bool HeadlessFrontEnd::RunFrame() {
 int HeadlessFrontEnd::Close() {
     Log::Info("APP: headless run ended after " + std::to_string(world_->Time().frameCount) + " frames in scene '" + world_->CurrentSceneName() + "'");
     pictures_.reset();
+    if (options_.driver && !driverResult_) {
+        Log::Error("APP: the run ended before its driver finished");
+        return 1;
+    }
+    if (driverResult_ && *driverResult_ != 0) return *driverResult_;
     return picturesFailed_ ? 1 : 0;
 }
 

@@ -97,7 +97,9 @@ struct SdlWindowFrontEnd::Impl {
     long frameLimit = -1;  // -1: until the player quits
     long frame = 0;
     bool picturesFailed = false;
+    std::optional<int> driverResult;
     bool minimised = false;
+    bool closed = false;  // the player closed the window
     bool fullscreen = false;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
@@ -136,7 +138,7 @@ bool SdlWindowFrontEnd::Open(World& world) {
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
     // A recording replays frame for frame only if every frame was the fixed step.
     if (!o.recordPath.empty() && !p.recorder.Open(o.recordPath, world, o.seed)) return false;
-    if (p.recorder.IsOpen()) p.clock = &p.fixed;
+    if (p.recorder.IsOpen() || o.driver) p.clock = &p.fixed;
 
     if (!o.mute) {
         if (auto device = MixerAudioDevice::Open(world.GetAssets())) {
@@ -162,7 +164,10 @@ void SdlWindowFrontEnd::Impl::Events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: world->App().Quit(); break;
+            case SDL_QUIT:
+                closed = true;
+                world->App().Quit();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     minimised = true;
@@ -235,12 +240,17 @@ void SdlWindowFrontEnd::Impl::Events() {
 bool SdlWindowFrontEnd::RunFrame() {
     Impl& p = *impl_;
     World& world = *p.world;
-    if (p.frameLimit >= 0 && p.frame >= p.frameLimit) return false;
+    if (p.driverResult || (p.frameLimit >= 0 && p.frame >= p.frameLimit)) return false;
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     FrontEndTool* tool = p.options.tool.get();
     if (tool) tool->BeforeFrame(world);
+    if (p.options.driver && !p.minimised) {
+        p.driverResult = p.options.driver(world, *this);
+        if (p.driverResult) return false;
+    }
     p.Events();
-    if (world.App().QuitRequested()) return false;
+    // The game's own quit ends the run, unless a driver plays it: the driver sees it and ends.
+    if (p.closed || (!p.options.driver && world.App().QuitRequested())) return false;
     if (p.minimised) {  // the whole game clock stands still, as on a phone in the background
         SDL_Delay(50);
         return true;
@@ -271,7 +281,21 @@ int SdlWindowFrontEnd::Close() {
     p.mixer = nullptr;
     Log::Info("APP: " + std::to_string(world.Time().frameCount) + " frames in scene '" + world.CurrentSceneName() + "'");
     p.renderer.reset();
+    if (p.options.driver && !p.driverResult) {
+        Log::Error("APP: the run ended before its driver finished");
+        return 1;
+    }
+    if (p.driverResult && *p.driverResult != 0) return *p.driverResult;
     return p.picturesFailed ? 1 : 0;
+}
+
+bool SdlWindowFrontEnd::Picture(const std::string& path, FrontEndTool* tool) {
+    Impl& p = *impl_;
+    if (!p.renderer) return false;
+    // Drawn again into the back buffer, not shown: the next frame draws over it.
+    p.renderer->Draw(*p.world);
+    if (FrontEndTool* over = tool ? tool : p.options.tool.get()) p.renderer->DrawTool(*p.world, *over);
+    return p.renderer->SaveScreenshot(path);
 }
 
 }  // namespace engine

@@ -230,7 +230,7 @@ bool WebFrontEnd::RunFrame() {
     const double start = emscripten_get_now();
     p.FollowPage();
     if (p.options.driver && !p.driverDone && !p.hidden) {
-        if (const std::optional<int> result = p.options.driver(world)) {
+        if (const std::optional<int> result = p.options.driver(world, *this)) {
             p.driverDone = true;
             PageDriverEnded(*result);
         }
