@@ -27,6 +27,7 @@
 #include "sneaker/jogger_manager.h"
 #include "sneaker/jogger_mini_game_manager.h"
 #include "sneaker/jogger_uper_joint_manager.h"
+#include "sneaker/next_mark_cue.h"
 #include "sneaker/uper_making_manager.h"
 
 namespace game {
@@ -54,6 +55,7 @@ void RegisterGameTypes() {
     RegisterAnimationHandler();
     RegisterJoggerUperJointManager();
     RegisterAttachSole();
+    RegisterNextMarkCue();
     RegisterJoggerMiniGameManager();
     RegisterJoggerDecorationManager();
     RegisterUperMakingManager();

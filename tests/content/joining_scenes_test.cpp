@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/physics2d.h"
 #include "platform/render.h"
@@ -161,6 +163,131 @@ TEST_P(JoiningScene, IsWiredCompletely) {
         const auto n = std::count_if(targets.begin(), targets.end(), [&](const auto& t) { return t->Object().Name() == name; });
         EXPECT_EQ(n, i + 1 < manager->DragItems.size() ? 1 : 0) << name;
     }
+}
+
+// The pump's seam as a child stitches it: the piece held and slid so that the needle runs along
+// the seam the player sees (the line of its marks), in two drags with a new grip half way, at a
+// steady 0.9 world units a second, the finger wandering about the line within a finger's width
+// (0.8 units across: 61 px on the 768 px canvas, about 5 mm on a phone). Nine tries in ten
+// finish the seam in that one pass; with a mark box and a needle box the size of a pencil dot,
+// four did.
+class HeelSeamByFinger : public station_testing::StationScene {
+protected:
+    void SetUp() override { Open("HeelJoint"); }
+    Vec3 Pointer() { return w->MainCamera().ScreenToWorld(w->GetInput().PointerPosition()); }
+
+    // Brings every part onto its outline (placed straight over it) and waits for the piece.
+    bool PlaceTheParts(JoggerUperJointManager& manager) {
+        for (size_t i = 0; i + 1 < manager.DragItems.size(); ++i) {
+            const ObjectHandle part = manager.DragItems[i];
+            if (!StepUntil([&] { return std::fabs(part->Position().x - JoggerUperJointManager::kPartX) < 1e-4f; }, 2.0)) return false;
+            ObjectHandle target;
+            for (const auto& t : w->FindComponents<game::AttachSole>()) {
+                if (t->Object().Name() == part->Name()) target = t->ObjectRef();
+            }
+            station_testing::PointerHand<testing_support::TestWorld> hand{w};
+            hand.Press(part->Position());
+            for (int f = 1; f <= 20 && part->ActiveSelf(); ++f) hand.MoveTo(part->Position() + (target->Position() - part->Position()) * 0.25f);
+            hand.Release();
+            if (part->ActiveSelf()) return false;
+        }
+        return StepUntil([&] { return manager.Stitching(); }, 2.0);
+    }
+
+    // One try with the finger's wander drawn from `seed`; true when the seam is finished.
+    bool StitchOnce(unsigned seed) {
+        if (!w->LoadSceneNow("HeelJoint")) return false;
+        auto manager = JoggerUperJointManager::Instance;
+        if (!manager || !PlaceTheParts(*manager)) return false;
+        const ObjectHandle piece = manager->DragItems.back();
+        const Vec3 needle = manager->StichPoint->Position();
+        // The seam as drawn: its marks, relative to the piece.
+        std::vector<Vec3> seam;
+        for (const ObjectHandle& m : manager->Masks) seam.push_back(m->Position() - piece->Position());
+
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        constexpr float kWander = 0.4f;  // half a finger's width
+        Vec3 wanderFrom{}, wanderTo{};
+        int wanderFrame = 0;
+        auto wander = [&] {
+            // A new aim every 0.2 s, reached smoothly: a hand drifts, it does not twitch.
+            if (wanderFrame % 12 == 0) {
+                wanderFrom = wanderTo;
+                do {
+                    wanderTo = {unit(random) * kWander, unit(random) * kWander, 0};
+                } while (wanderTo.x * wanderTo.x + wanderTo.y * wanderTo.y > kWander * kWander);
+            }
+            const float t = static_cast<float>(wanderFrame++ % 12) / 12.0f;
+            return wanderFrom + (wanderTo - wanderFrom) * t;
+        };
+
+        station_testing::PointerHand<testing_support::TestWorld> hand{w};
+        const Vec3 grip = piece->Position();
+        hand.Press(grip);
+        // The finger holds the piece at its middle: with seam point `s` under the needle it is
+        // at needle - s.
+        auto lerp = [](Vec3 a, Vec3 b, float t) { return a + (b - a) * t; };
+        // First the seam's start comes to the needle, over a second.
+        for (int f = 1; f <= 60; ++f) hand.MoveTo(lerp(grip, needle - seam.front(), static_cast<float>(f) / 60.0f) + wander());
+        // Then along it, with a new grip half way (let go and taken again where the finger is).
+        constexpr float kStep = 0.9f / 60.0f;  // world units a frame
+        for (size_t i = 1; i < seam.size(); ++i) {
+            if (i == seam.size() / 2) {
+                const Vec3 at = Pointer();
+                hand.Release();
+                hand.Press(at);
+            }
+            const Vec3 a = seam[i - 1], b = seam[i];
+            const int frames = std::max(1, static_cast<int>(std::lround(std::hypot(b.x - a.x, b.y - a.y) / kStep)));
+            for (int f = 1; f <= frames; ++f) hand.MoveTo(needle - lerp(a, b, static_cast<float>(f) / static_cast<float>(frames)) + wander());
+        }
+        hand.Release();
+        return StepUntil([&] { return !manager->Stitching(); }, 0.5);
+    }
+};
+
+// The ring sits on the next mark to stitch, and only there, as the seam is sewn.
+TEST_F(HeelSeamByFinger, OnlyTheNextMarkWearsTheRing) {
+    auto manager = JoggerUperJointManager::Instance;
+    ASSERT_TRUE(manager && PlaceTheParts(*manager));
+    const auto marks = manager->Masks;
+    auto ringed = [&] {
+        std::vector<size_t> on;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (marks[i] && marks[i]->GetChild(0)->ActiveSelf()) on.push_back(i);
+        }
+        return on;
+    };
+    w.Frames(1);
+    EXPECT_EQ(ringed(), std::vector<size_t>{0});
+    // Slide the first marks under the needle, holding the piece.
+    const ObjectHandle piece = manager->DragItems.back();
+    const Vec3 needle = manager->StichPoint->Position();
+    station_testing::PointerHand<testing_support::TestWorld> hand{w};
+    hand.Press(piece->Position());
+    const Vec3 to = Pointer() + needle - marks[5]->Position();
+    const Vec3 from = Pointer();
+    for (int f = 1; f <= 60; ++f) hand.MoveTo(from + (to - from) * (static_cast<float>(f) / 60.0f));
+    w.Frames(1);
+    const auto on = ringed();
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_GE(on[0], 3u) << "the ring moved on with the stitches";
+    EXPECT_FALSE(marks[on[0] - 1]) << "the ringed mark is the first one left";
+    hand.Release();
+}
+
+TEST_F(HeelSeamByFinger, AFingerAlongTheSeamFinishesItNineTimesInTen) {
+    int finished = 0;
+    std::string missed;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        if (StitchOnce(seed)) {
+            ++finished;
+        } else {
+            missed += " " + std::to_string(seed);
+        }
+    }
+    EXPECT_GE(finished, 9) << "seeds left unfinished:" << missed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, JoiningScene,

@@ -172,6 +172,25 @@ def seam_sprite(name, points, box, thread):
     write(name, centred_doc(box, b))
 
 
+def seam_guide_sprite(name, points, box, dots):
+    """the line to sew along, drawn only where the seam is not stitched yet (the scene shows it
+    inside the marks): a cream band with a dark edge and a row of stitch dots, clear on any
+    leather"""
+    d = seam_d(points)
+    b = P(d, "none", OUT, 15, 'stroke-linecap="round" opacity="0.9"')
+    b += P(d, "none", "#FFF6E0", 10, 'stroke-linecap="round"')
+    b += P(d, "none", dots, 4, 'stroke-linecap="round" stroke-dasharray="1 11"')
+    write(name, centred_doc(box, b))
+
+
+def next_mark():
+    """the ring round the stitch mark to sew next: a bright gold ring with a dark edge"""
+    b = circle(0, 0, 20, "none", OUT, 10)
+    b += circle(0, 0, 20, "none", "#FFD23F", 6)
+    b += circle(0, 0, 20, "none", "#FFFFFF", 1.5, 'opacity="0.8"')
+    write("joining_next_mark.svg", doc(-28, -28, 56, 56, b))
+
+
 def needle():
     """a sewing needle standing on its point, thread through the eye; the point is the sprite's
     bottom centre (0, +120), a glowing ring marks where the seam must pass"""
@@ -192,6 +211,9 @@ if __name__ == "__main__":
     pump_base()
     seam_sprite("joining_sneaker_seam.svg", SNEAKER_SEAM, (-236, -160, 236, 160), C["red"])
     seam_sprite("joining_pump_seam.svg", PUMP_SEAM, (-230, -170, 230, 170), C["gold"])
+    seam_guide_sprite("joining_sneaker_seam_guide.svg", SNEAKER_SEAM, (-236, -160, 236, 160), C["red"])
+    seam_guide_sprite("joining_pump_seam_guide.svg", PUMP_SEAM, (-230, -170, 230, 170), "#A63A60")
+    next_mark()
     needle()
     for name, (x, y, w, h) in list(sneaker_parts().items()) + list(pump_parts().items()):
         print(f"{name}: centre ({x:.2f}, {y:.2f}) size ({w:.2f}, {h:.2f})")
