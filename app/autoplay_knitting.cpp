@@ -26,17 +26,11 @@ struct Watch {
     bool halfStitchedShot = false;
 };
 
-// The colour group being knitted: the shown group of the shown set, the later set first (the
-// latest choice decides).
+// The colour group being knitted, as the station has it (the latest choice decides, whoever
+// made it).
 ObjectHandle CurrentColours(const HeelMiniGameManager& station) {
-    for (auto it = station.KnittingColors.rbegin(); it != station.KnittingColors.rend(); ++it) {
-        if (*it && (*it)->ActiveInHierarchy()) {
-            for (int i = 0; i < 2 && i < (*it)->ChildCount(); ++i) {
-                if ((*it)->GetChild(i)->ActiveSelf()) return (*it)->GetChild(i);
-            }
-        }
-    }
-    return {};
+    const ObjectHandle& colours = station.CurrentColors();
+    return colours && colours->ActiveInHierarchy() ? colours : ObjectHandle();
 }
 
 ObjectHandle KnittingControl(engine::World& world) {

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 
 namespace game {
 
@@ -48,6 +49,14 @@ void HeelMiniGameManager::SelectSocks(int i) {
     if (!set) {
         engine::Log::Error("SCENE: '" + Object().Path() + "': SelectSocks(" + std::to_string(i) + ") names no knitting set (there are " +
                            std::to_string(KnittingColors.size()) + ")");
+        return;
+    }
+    // The yarn already runs through the chosen set's node: another set now would be knitted by
+    // a node that never sweeps, and nothing could land. The design buttons are locked by then;
+    // a call from elsewhere (a script) is refused the same way.
+    if (Roll) {
+        engine::Log::Warning("KNIT: '" + Object().Path() + "': SelectSocks(" + std::to_string(i) + ") refused, design " +
+                             std::to_string(index) + " is being knitted");
         return;
     }
     index = i;
@@ -100,6 +109,7 @@ void HeelMiniGameManager::Knit(engine::World& world) {
         NodeMove(ChildOf(Colors, kNodeChild));
         YarnRotate(ChildOf(Colors, kYarnChild));
         Roll = true;
+        LockDesigns();
     }
     SetActive(Indicator, false);
     PlayEffect(kStitchEffect);
@@ -108,6 +118,16 @@ void HeelMiniGameManager::Knit(engine::World& world) {
     const auto node = ColliderOf(ChildOf(Colors, kNodeChild));
     if (!node || !engine::Overlaps(node->Bounds(), control->Bounds())) return;
     Hit(world);
+}
+
+// From the first valid tap the design is fixed: every button bound to this station's
+// SelectSocks stops taking presses (and shows it), whether the shelf rests or still swings.
+void HeelMiniGameManager::LockDesigns() {
+    for (const auto& button : GetWorld().FindComponents<engine::Button>()) {
+        for (const engine::ClickBinding& binding : button->onClick) {
+            if (binding.operation == "SelectSocks" && binding.target.Get() == &Object()) button->interactable = false;
+        }
+    }
 }
 
 engine::Sequence HeelMiniGameManager::Bob(engine::ObjectHandle control) {

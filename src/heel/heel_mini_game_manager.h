@@ -8,7 +8,9 @@
 // The knitting set of each design has two colour groups (children 0 and 1, with distinct names);
 // in each group child 0 is the node (a 2D collider), child 2 the knitted piece (a sprite whose
 // draw size grows in width) and child 4 the yarn roll. The node sweep and the yarn roll start
-// with the first tap on the control, not with the choice of design.
+// with the first tap on the control, not with the choice of design; from that tap on the design is
+// fixed (the design buttons stop taking presses and SelectSocks refuses another). Before it, a
+// second choice shows both sets and decides what is knitted.
 //
 // Depends on the station frame (StationManager), tweens, 2D physics (the point query under the
 // pointer and the box overlap test), the UI (the design strip's intro) and the sound manager.
@@ -37,7 +39,8 @@ public:
     void Update() override;
 
     // Bound to the design buttons: starts the knitting of design `i`. An index with no knitting
-    // set changes nothing and logs an error naming the manager.
+    // set changes nothing and logs an error naming the manager; a choice once the first valid tap
+    // has started the sweep changes nothing and logs a warning.
     void SelectSocks(int i);
     // Run by name 1 s of game time after the knitting ends: holding the pointer stitches.
     void stiching();
@@ -62,6 +65,7 @@ private:
     void Hit(engine::World& world);
     void EndKnitting(engine::World& world);
     void Stitch();
+    void LockDesigns();
 
     bool startKnitting = false;
     bool StartStiching = false;

@@ -81,6 +81,64 @@ TEST_F(KnittingScene, KnittingOnTheBeatThenHoldingFinishesTheSockAndTheNextButto
     EXPECT_EQ(NextSceneNumber(), 13);
 }
 
+// A player who is quicker than the shelf: a card chosen while the shelf swings in, the control
+// tapped, and another card tapped before the shelf rests. The first tap fixed the design: the
+// second card takes no press, the first design is knitted and its node sweeps, so hits land.
+// Before that first tap a second card still shows both sets and decides what is knitted.
+TEST_F(KnittingScene, TheFirstTapOnTheControlFixesTheDesignEvenWhileTheShelfSwings) {
+    // A tap as quick as a touch screen reports it: down and up before one frame, where the card
+    // is now (it moves some 24 px a frame).
+    const auto tapCard = [&](const std::string& card) {
+        const engine::ScreenRect r = Find("KnitttingScene/DesignCanvas/Container/" + card)->GetComponent<engine::RectTransform>()->ScreenRectPixels();
+        const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        w->GetInput().PointerDown(centre);
+        w->GetInput().PointerUp(centre);
+        w.Frames(1);
+    };
+    const auto shelfOnScreen = [&] {
+        const engine::ScreenRect r = Find("KnitttingScene/DesignCanvas/Container/Card1")->GetComponent<engine::RectTransform>()->ScreenRectPixels();
+        return r.x > 0 && r.x + r.width < static_cast<float>(w->MainCamera().ScreenWidth());
+    };
+    // On its way back from the left end (the second second of the intro), once the cards show.
+    w.Frames(61);
+    for (int frame = 0; frame < 60 && !shelfOnScreen(); ++frame) w.Frames(1);
+    ASSERT_TRUE(shelfOnScreen());
+    ASSERT_LT(w->Time().time, 1.8) << "the shelf should still swing here";
+    tapCard("Card0");
+    ASSERT_EQ(manager->Design(), 0);
+    tapCard("Card1");
+    EXPECT_EQ(manager->Design(), 1) << "before the first tap a second choice decides";
+    EXPECT_TRUE(Active("KnitttingScene/Sets/RoseCream"));
+    EXPECT_TRUE(Active("KnitttingScene/Sets/NoirGold"));
+
+    const engine::Vec2 face = w->MainCamera().WorldToScreen(Find("KnitttingScene/KnitButton/Face")->Position());
+    TapAt(face);
+    ASSERT_TRUE(manager->Rolling());
+    ASSERT_TRUE(shelfOnScreen()) << "the shelf still swings";
+    tapCard("Card2");
+    EXPECT_EQ(manager->Design(), 1) << "the third card took the press after the first tap";
+    EXPECT_FALSE(Active("KnitttingScene/Sets/MintSun"));
+    EXPECT_FALSE(Find("KnitttingScene/DesignCanvas/Container/Card2")->GetComponent<engine::Button>()->interactable);
+
+    // The design being knitted sweeps, and a tap on the beat lands.
+    const ObjectHandle control = Find("KnitttingScene/KnitButton");
+    int hits = 0;
+    for (int frame = 0; frame < 5 * 60 && hits == 0; ++frame) {
+        const ObjectHandle node = manager->CurrentColors()->GetChild(0);
+        engine::Bounds next = Box(node);
+        next.min.x += 4.52f / 60;
+        next.max.x += 4.52f / 60;
+        if (engine::Overlaps(next, Box(control))) {
+            TapAt(face);
+            hits += manager->Count();
+        } else {
+            w.Frames(1);
+        }
+    }
+    EXPECT_GT(hits, 0) << "no hit landed within five sweeps";
+    EXPECT_EQ(manager->CurrentColors(), Find("KnitttingScene/Sets/NoirGold/First"));
+}
+
 TEST_F(KnittingScene, EveryDesignHasItsPartsAndEverySweepPassesOverTheControl) {
     ASSERT_EQ(manager->KnittingColors.size(), 3u);
     EXPECT_EQ(manager->Socks.size(), manager->KnittingColors.size());

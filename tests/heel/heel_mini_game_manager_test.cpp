@@ -431,19 +431,46 @@ TEST(HeelMiniGameManager, WhilePausedTapsAndHoldsDoNothingAndEverythingGoesOnAft
     EXPECT_NEAR(s.stitches[0]->LocalScale().x, 0.92f, 1e-5) << "still held: it grows once the game goes on";
 }
 
-TEST(HeelMiniGameManager, ASecondChoiceShowsBothSetsAndDecidesWhatIsKnitted) {
+// Before the first tap on the control a second choice shows both sets and decides what is
+// knitted. The first valid tap fixes the design: the buttons bound to SelectSocks stop taking
+// presses (others keep theirs), and a choice made anyway is refused with a warning, the sweep
+// and the count going on with the set being knitted.
+TEST(HeelMiniGameManager, ASecondChoiceBeforeTheFirstTapShowsBothSetsAndTheFirstTapFixesTheDesign) {
     Station s;
+    std::vector<Ref<engine::Button>> cards;
+    for (int i = 0; i < 2; ++i) {
+        auto card = Make(*s.w, "Card" + std::to_string(i))->AddComponent<engine::Button>();
+        card->onClick.push_back({s.manager->ObjectRef(), "SelectSocks", {engine::OperationKind::Integer, i, {}}});
+        cards.push_back(card);
+    }
+    auto other = Make(*s.w, "Other")->AddComponent<engine::Button>();
+    other->onClick.push_back({s.manager->ObjectRef(), "Nextlevel", {}});
+
     s.Choose(0);
-    s.Hit();
     s.manager->SelectSocks(1);
     EXPECT_TRUE(s.sets[0]->ActiveSelf());
     EXPECT_TRUE(s.sets[1]->ActiveSelf());
     EXPECT_EQ(s.manager->Design(), 1);
     EXPECT_EQ(s.manager->CurrentColors(), s.Group(1, 0));
+    EXPECT_TRUE(cards[0]->interactable && cards[1]->interactable) << "no tap yet: the choice stays open";
+
     s.Hit();
     EXPECT_NEAR(s.PieceWidth(1, 0), 0.54f, 1e-5);
-    EXPECT_NEAR(s.PieceWidth(0, 0), 0.54f, 1e-5) << "the first design keeps its one hit";
-    EXPECT_EQ(s.manager->Count(), 2) << "the count goes on";
+    EXPECT_NEAR(s.PieceWidth(0, 0), 0.27f, 1e-5) << "the first design is not knitted";
+    EXPECT_FALSE(cards[0]->interactable);
+    EXPECT_FALSE(cards[1]->interactable);
+    EXPECT_TRUE(other->interactable);
+
+    engine::LogCapture log;
+    s.manager->SelectSocks(0);
+    EXPECT_EQ(log.Count("KNIT: 'HeelMiniGameManager': SelectSocks(0) refused, design 1 is being knitted"), 1);
+    EXPECT_EQ(s.manager->Design(), 1);
+    EXPECT_EQ(s.manager->CurrentColors(), s.Group(1, 0));
+    const float x = s.Node(1, 0)->Position().x;
+    s.w.Frames(3);
+    EXPECT_GT(s.Node(1, 0)->Position().x, x) << "the knitted set's node sweeps on";
+    s.Hit();
+    EXPECT_EQ(s.manager->Count(), 2);
 }
 
 TEST(HeelMiniGameManager, AChoiceWithNoKnittingSetChangesNothingAndSaysSo) {

@@ -284,13 +284,6 @@ def design_shelf():
     return doc(-w / 2, -h / 2, w, h, b)
 
 
-def design_veil():
-    """Laid over the shelf once a design is chosen: the other designs wait for the next sock."""
-    w, h = 620, 160
-    b = rect(-304, -74, 608, 148, 30, C["cream"], extra='opacity="0.62"')
-    return doc(-w / 2, -h / 2, w, h, b)
-
-
 if __name__ == "__main__":
     write("knit_control.svg", knit_control())
     write("knit_rail.svg", knit_rail())
@@ -310,4 +303,3 @@ if __name__ == "__main__":
     write("stitch.svg", stitch())
     write("thread_spool.svg", thread_spool())
     write("design_shelf.svg", design_shelf())
-    write("design_veil.svg", design_veil())
