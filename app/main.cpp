@@ -18,6 +18,7 @@
 #include "game_start.h"
 #include "game_registry.h"
 #include "platform/ads/ad_overlay.h"
+#include "platform/ads/ad_script.h"
 #include "platform/ads/ad_service.h"
 #include "platform/front_end.h"
 #include "platform/log.h"
@@ -320,6 +321,7 @@ int RunScript(const Options& o) {
     engine::World world;
     if (!StartWorld(world, o)) return 1;
     engine::ScriptDriver driver(world);
+    engine::ads::AddScriptCommands(driver);
     driver.startSettingsApplied = true;
     driver.Start(std::move(lines), o.script);
     // Headless at the fixed step, its pictures the front end's; the developer tools ride along

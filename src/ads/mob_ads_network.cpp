@@ -2,7 +2,7 @@
 // See mob_ads_network.h.
 #include "ads/mob_ads_network.h"
 
-#include "flow/app_config.h"
+#include "services/app_config.h"
 
 #include "platform/ads/ad_service.h"
 #include "platform/log.h"

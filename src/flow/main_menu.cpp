@@ -8,7 +8,7 @@
 #include "platform/reflection.h"
 
 #include "ads/mob_ads_network.h"
-#include "flow/app_config.h"
+#include "services/app_config.h"
 #include "platform/camera.h"
 #include "platform/tween.h"
 #include "services/sounds.h"

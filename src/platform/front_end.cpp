@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/backend/headless/headless_front_end.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
 #include "platform/world.h"
@@ -18,9 +17,6 @@ struct Registry {
     std::vector<FrontEndKind> frontEnds;
     PictureMakerFactory pictures;
     FrontEndToolMaker tools;
-    Registry() {
-        frontEnds.push_back({"headless", nullptr, [](const FrontEndOptions& options) { return std::make_unique<HeadlessFrontEnd>(options); }});
-    }
 };
 
 // Backends register from static initialisers: the registry is made on first use, whichever

@@ -10,8 +10,8 @@
 //
 // Backends make themselves known by name through RegisterFrontEnd, and the backend that can draw
 // pictures without a window through RegisterPictureMaker; start-up asks for a front end by name
-// and by what is available, never by what was compiled in. The headless front end is always
-// registered.
+// and by what is available, never by what was compiled in. The headless front end registers
+// itself as the others do; every program links it (the atelier_headless object library).
 //
 // A front end may carry a tool (FrontEndTool): the developer tools of a build that has them (the
 // content watch, the inspector). The tool works between frames, sees keys and the pointer before

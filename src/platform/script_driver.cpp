@@ -11,9 +11,6 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/ads/ad_service.h"
-#include "platform/ads/scripted_network.h"
-#include "platform/ads/stand_in_network.h"
 #include "platform/animation.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -28,29 +25,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// Plain decimal numbers only: no hex, no inf or nan, nothing after the digits.
-bool ParseDecimal(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    if (*begin == '+') ++begin;
-    double v = 0;
-    const auto [end, ec] = FloatFromChars(begin, text.c_str() + text.size(), v, std::chars_format::fixed | std::chars_format::scientific);
-    if (ec != std::errc() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-bool ParseWhole(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    if (*begin == '+') ++begin;
-    long long v = 0;
-    const auto [end, ec] = std::from_chars(begin, text.c_str() + text.size(), v);
-    if (ec != std::errc() || end != text.c_str() + text.size()) return false;
-    out = v;
-    return true;
-}
-
 std::string Join(const Words& words, size_t from = 0, size_t to = std::string::npos) {
     std::string out;
     to = std::min(to, words.size());
@@ -58,83 +32,7 @@ std::string Join(const Words& words, size_t from = 0, size_t to = std::string::n
     return out;
 }
 
-std::string Number(double v) { return detail::PrintNumber(static_cast<float>(v)); }
-
-// Reads the words of one command or condition in order. Every read names what it expected, and
-// End() refuses words left over, so that a typo never passes as an ignored word.
-class WordReader {
-public:
-    WordReader(const Words& words, std::string usage, std::string& error, size_t at = 1)
-        : words_(words), usage_(std::move(usage)), error_(error), at_(at) {}
-
-    bool More() const { return at_ < words_.size(); }
-    bool Next(std::string_view word) const { return More() && words_[at_] == word; }
-    size_t At() const { return at_; }
-    void Skip(size_t count = 1) { at_ += count; }
-
-    bool Fail(const std::string& message) {
-        error_ = words_[0] + ": " + message + " (usage: " + usage_ + ")";
-        return false;
-    }
-    bool Word(const char* what, std::string& out) {
-        if (!More()) return Fail(std::string("expected ") + what);
-        out = words_[at_++];
-        return true;
-    }
-    bool OneOf(std::initializer_list<const char*> options, std::string& out) {
-        std::string list;
-        for (const char* o : options) list += (list.empty() ? "" : "|") + std::string(o);
-        if (!More()) return Fail("expected " + list);
-        for (const char* o : options) {
-            if (words_[at_] == o) {
-                out = words_[at_++];
-                return true;
-            }
-        }
-        return Fail("'" + words_[at_] + "' is not " + list);
-    }
-    bool Decimal(double lo, double hi, const char* what, double& out) {
-        if (!More()) return Fail(std::string("expected ") + what);
-        double v = 0;
-        if (!ParseDecimal(words_[at_], v) || v < lo || v > hi)
-            return Fail("'" + words_[at_] + "' is not " + what + " from " + Number(lo) + " to " + Number(hi));
-        ++at_;
-        out = v;
-        return true;
-    }
-    bool Whole(long long lo, long long hi, const char* what, long long& out) {
-        if (!More()) return Fail(std::string("expected ") + what);
-        long long v = 0;
-        if (!ParseWhole(words_[at_], v) || v < lo || v > hi)
-            return Fail("'" + words_[at_] + "' is not " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi));
-        ++at_;
-        out = v;
-        return true;
-    }
-    bool Int32(const char* what, int& out) {
-        long long v = 0;
-        if (!Whole(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what, v)) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    bool Seconds(double lo, double& out) { return Decimal(lo, kMaxStepSeconds, "a number of seconds", out); }
-    // "tolerance T" if present.
-    bool Tolerance(double& out) {
-        if (!Next("tolerance")) return true;
-        ++at_;
-        return Decimal(0, 1e9, "a tolerance", out);
-    }
-    bool End() {
-        if (!More()) return true;
-        return Fail("unexpected '" + words_[at_] + "'");
-    }
-
-private:
-    const Words& words_;
-    std::string usage_;
-    std::string& error_;
-    size_t at_;
-};
+std::string Number(double v) { return ScriptNumber(v); }
 
 // The component of type `typeName` on the object at `path`, with what went wrong otherwise.
 Component* FindTyped(World& world, const std::string& path, const std::string& typeName, const TypeInfo*& info, std::string& why) {
@@ -174,21 +72,32 @@ private:
     World& world_;
 };
 
-ads::AdNetwork* LiveAdNetwork(World& world) {
-    ads::AdService* service = world.FindSystem<ads::AdService>();
-    return service && service->HasNetwork() ? &service->Network() : nullptr;
-}
-
-const char* KindName(ads::AdKind kind) {
-    switch (kind) {
-        case ads::AdKind::Banner: return "banner";
-        case ads::AdKind::Interstitial: return "interstitial";
-        case ads::AdKind::Rewarded: return "rewarded";
-    }
-    return "?";
-}
-
 }  // namespace
+
+// Plain decimal numbers only: no hex, no inf or nan, nothing after the digits.
+bool ParseScriptDecimal(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    if (*begin == '+') ++begin;
+    double v = 0;
+    const auto [end, ec] = FloatFromChars(begin, text.c_str() + text.size(), v, std::chars_format::fixed | std::chars_format::scientific);
+    if (ec != std::errc() || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseScriptWhole(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    if (*begin == '+') ++begin;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(begin, text.c_str() + text.size(), v);
+    if (ec != std::errc() || end != text.c_str() + text.size()) return false;
+    out = v;
+    return true;
+}
+
+std::string ScriptNumber(double v) { return detail::PrintNumber(static_cast<float>(v)); }
 
 // The fixed step is 1/60 s; multiplying keeps halves exact (0.025 s is 1.5 frames, so 2).
 long FramesIn(double seconds) { return std::lround(seconds * 60.0); }
@@ -295,7 +204,6 @@ ScriptDriver::ScriptDriver(World& world) : world_(world) {
     AddTimeAndInput();
     AddWorldCommands();
     AddConditions();
-    AddAdConditions();
 }
 
 int ScriptDriver::PlaysSinceStart(const ComponentHandle& source, int now, const std::string& clipPath) const {
@@ -599,45 +507,6 @@ void ScriptDriver::AddWorldCommands() {
         if (!field->assign(c, value, context, why)) return error = "set: " + member + ": " + why, false;
         return true;
     });
-    AddCommand("ads", [](ScriptDriver& d, const ScriptLine& l, std::string& error) {
-        const char* usage = "ads ITEMS | ads unit UNIT ITEMS | ads banner opening|closed|left-application";
-        WordReader r(l.words, usage, error);
-        ads::AdNetwork& network = d.GetWorld().GetSystem<ads::AdService>().Network();
-        auto* standIn = dynamic_cast<ads::StandInAdNetwork*>(&network.Transport());
-        if (r.Next("banner")) {
-            r.Skip();
-            std::string what;
-            if (!r.OneOf({"opening", "closed", "left-application"}, what) || !r.End()) return false;
-            const ads::AdEventKind kind = what == "opening" ? ads::AdEventKind::Opening
-                                          : what == "closed" ? ads::AdEventKind::Closed
-                                                             : ads::AdEventKind::LeftApplication;
-            bool raised = false;
-            if (standIn) {
-                raised = standIn->RaiseBannerEvent(kind);
-            } else if (auto* scripted = dynamic_cast<ads::ScriptedAdNetwork*>(&network.Transport())) {
-                const ads::AdId banner = scripted->Newest(ads::AdKind::Banner);
-                if (banner != 0) scripted->Raise(banner, kind);
-                raised = banner != 0;
-            }
-            if (!raised) return error = "ads: there is no banner to raise '" + what + "' for", false;
-            return true;
-        }
-        if (!standIn) return error = "ads: this run's ad network is not the stand-in network", false;
-        std::string unit, items, why;
-        if (r.Next("unit")) {
-            r.Skip();
-            if (!r.Word("UNIT", unit)) return false;
-        }
-        if (!r.Word("ITEMS", items) || !r.End()) return false;
-        ads::Behaviour behaviour = unit.empty() ? standIn->CurrentBehaviour() : standIn->UnitBehaviour(unit);
-        if (!ads::ParseBehaviour(items, behaviour, why)) return error = "ads: " + why, false;
-        if (unit.empty()) {
-            standIn->SetBehaviour(behaviour);
-        } else {
-            standIn->SetUnitBehaviour(unit, behaviour);
-        }
-        return true;
-    });
 }
 
 void ScriptDriver::AddConditions() {
@@ -705,7 +574,7 @@ void ScriptDriver::AddConditions() {
         const std::string value = field->print(c);
         found = member + " " + value;
         double a = 0, b = 0;
-        if (ParseDecimal(value, a) && ParseDecimal(want, b)) return std::fabs(a - b) <= tol;
+        if (ParseScriptDecimal(value, a) && ParseScriptDecimal(want, b)) return std::fabs(a - b) <= tol;
         return value == want;
     });
     AddCondition("channel", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
@@ -889,52 +758,6 @@ void ScriptDriver::AddConditions() {
     });
 }
 
-void ScriptDriver::AddAdConditions() {
-    AddCondition("ad-request", [](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
-        WordReader r(w, "ad-request banner|interstitial|rewarded [unit U] [keyword K] [extra K V] [count N]", error);
-        std::string kindName, unit, keyword, extraKey, extraValue;
-        bool hasUnit = false, hasKeyword = false, hasExtra = false, hasCount = false;
-        long long count = 0;
-        if (!r.OneOf({"banner", "interstitial", "rewarded"}, kindName)) return false;
-        while (r.More()) {
-            std::string filter;
-            if (!r.OneOf({"unit", "keyword", "extra", "count"}, filter)) return false;
-            if (filter == "unit" && (hasUnit = r.Word("U", unit)) == false) return false;
-            if (filter == "keyword" && (hasKeyword = r.Word("K", keyword)) == false) return false;
-            if (filter == "extra" && (hasExtra = r.Word("K", extraKey) && r.Word("V", extraValue)) == false) return false;
-            if (filter == "count" && (hasCount = r.Whole(0, std::numeric_limits<int>::max(), "a count", count)) == false) return false;
-        }
-        const ads::AdKind kind = kindName == "banner" ? ads::AdKind::Banner : kindName == "interstitial" ? ads::AdKind::Interstitial : ads::AdKind::Rewarded;
-        long long matching = 0, ofKind = 0;
-        if (ads::AdNetwork* network = LiveAdNetwork(d.GetWorld())) {
-            for (const ads::AdTrafficRequest& q : network->Traffic().requests) {
-                if (q.kind != kind) continue;
-                ++ofKind;
-                if (hasUnit && q.unitId != unit) continue;
-                if (hasKeyword && !q.request.HasKeyword(keyword)) continue;
-                const std::string* extra = hasExtra ? q.request.Extra(extraKey) : nullptr;
-                if (hasExtra && (!extra || *extra != extraValue)) continue;
-                ++matching;
-            }
-        }
-        found = std::to_string(matching) + " such " + KindName(kind) + " requests (" + std::to_string(ofKind) + " " + KindName(kind) + " requests in all)";
-        return hasCount ? matching == count : matching > 0;
-    });
-    auto flagCondition = [](std::string name, std::optional<bool> ads::AdTraffic::*flag) {
-        return [name, flag](ScriptDriver& d, const Words& w, std::string& found, std::string& error) {
-            WordReader r(w, name + " true|false", error);
-            std::string v;
-            if (!r.OneOf({"true", "false"}, v) || !r.End()) return false;
-            ads::AdNetwork* network = LiveAdNetwork(d.GetWorld());
-            const std::optional<bool> value = network ? network->Traffic().*flag : std::nullopt;
-            found = value ? name + (*value ? " true" : " false") : name + " never set";
-            return value && *value == (v == "true");
-        };
-    };
-    AddCondition("ad-consent", flagCondition("ad-consent", &ads::AdTraffic::consentAtInitialize));
-    AddCondition("ad-pause-option", flagCondition("ad-pause-option", &ads::AdTraffic::pauseWhileFullScreen));
-}
-
 bool ScriptDriver::Evaluate(const Words& words, std::string& found, std::string& error) {
     error.clear();
     if (words.empty()) return error = "expected a condition", false;
@@ -957,7 +780,7 @@ bool ScriptDriver::ReadPoint(const Words& words, size_t& at, Vec2& out, std::str
     const std::string& kind = words[at];
     if (kind == "screen" || kind == "world") {
         double x = 0, y = 0;
-        if (at + 2 >= words.size() || !ParseDecimal(words[at + 1], x) || !ParseDecimal(words[at + 2], y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+        if (at + 2 >= words.size() || !ParseScriptDecimal(words[at + 1], x) || !ParseScriptDecimal(words[at + 2], y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
             return error = command + ": expected " + kind + " X Y (numbers from -1000000 to 1000000)", false;
         at += 3;
         const Vec2 p{static_cast<float>(x), static_cast<float>(y)};

@@ -19,6 +19,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +61,91 @@ bool ReadStartSettings(const std::vector<ScriptLine>& lines, const std::string& 
 
 // Frames of the fixed step in S seconds: round(S * 60).
 long FramesIn(double seconds);
+
+// Plain decimal numbers only (no hex, no inf or nan, nothing after the digits), and whole numbers.
+bool ParseScriptDecimal(const std::string& text, double& out);
+bool ParseScriptWhole(const std::string& text, long long& out);
+// A number as messages print it.
+std::string ScriptNumber(double v);
+
+// Reads the words of one command or condition in order, for the driver and for the commands
+// that modules add. Every read names what it expected, and
+// End() refuses words left over, so that a typo never passes as an ignored word.
+class WordReader {
+public:
+    WordReader(const std::vector<std::string>& words, std::string usage, std::string& error, size_t at = 1)
+        : words_(words), usage_(std::move(usage)), error_(error), at_(at) {}
+
+    bool More() const { return at_ < words_.size(); }
+    bool Next(std::string_view word) const { return More() && words_[at_] == word; }
+    size_t At() const { return at_; }
+    void Skip(size_t count = 1) { at_ += count; }
+
+    bool Fail(const std::string& message) {
+        error_ = words_[0] + ": " + message + " (usage: " + usage_ + ")";
+        return false;
+    }
+    bool Word(const char* what, std::string& out) {
+        if (!More()) return Fail(std::string("expected ") + what);
+        out = words_[at_++];
+        return true;
+    }
+    bool OneOf(std::initializer_list<const char*> options, std::string& out) {
+        std::string list;
+        for (const char* o : options) list += (list.empty() ? "" : "|") + std::string(o);
+        if (!More()) return Fail("expected " + list);
+        for (const char* o : options) {
+            if (words_[at_] == o) {
+                out = words_[at_++];
+                return true;
+            }
+        }
+        return Fail("'" + words_[at_] + "' is not " + list);
+    }
+    bool Decimal(double lo, double hi, const char* what, double& out) {
+        if (!More()) return Fail(std::string("expected ") + what);
+        double v = 0;
+        if (!ParseScriptDecimal(words_[at_], v) || v < lo || v > hi)
+            return Fail("'" + words_[at_] + "' is not " + what + " from " + ScriptNumber(lo) + " to " + ScriptNumber(hi));
+        ++at_;
+        out = v;
+        return true;
+    }
+    bool Whole(long long lo, long long hi, const char* what, long long& out) {
+        if (!More()) return Fail(std::string("expected ") + what);
+        long long v = 0;
+        if (!ParseScriptWhole(words_[at_], v) || v < lo || v > hi)
+            return Fail("'" + words_[at_] + "' is not " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi));
+        ++at_;
+        out = v;
+        return true;
+    }
+    bool Int32(const char* what, int& out) {
+        long long v = 0;
+        if (!Whole(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what, v)) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    bool Seconds(double lo, double& out) { return Decimal(lo, kMaxStepSeconds, "a number of seconds", out); }
+    // "tolerance T" if present.
+    bool Tolerance(double& out) {
+        if (!Next("tolerance")) return true;
+        ++at_;
+        return Decimal(0, 1e9, "a tolerance", out);
+    }
+    bool End() {
+        if (!More()) return true;
+        return Fail("unexpected '" + words_[at_] + "'");
+    }
+
+private:
+    const std::vector<std::string>& words_;
+    std::string usage_;
+    std::string& error_;
+    size_t at_;
+};
+
+
 
 class ScriptDriver {
 public:
@@ -108,7 +195,6 @@ private:
     void AddTimeAndInput();
     void AddWorldCommands();
     void AddConditions();
-    void AddAdConditions();
     World& world_;
     LogCapture log_;
     std::map<std::string, Command> commands_;

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "ads/mob_ads_network.h"
-#include "flow/app_config.h"
+#include "services/app_config.h"
 #include "game_registry.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/scripted_network.h"
@@ -355,14 +355,15 @@ TEST(AppConfig, BadFilesAreRefusedWithTheirNameAndKeepWhatWasRead) {
 }
 
 TEST(AppConfig, OverrideWinsUntilCleared) {
+    engine::Assets shipped;
     game::AppConfig::Override(Site("https://override.example", "com.override"));
-    EXPECT_EQ(game::AppConfig::Current(engine::Assets()).WebSite, "https://override.example");
+    EXPECT_EQ(game::AppConfig::Current(shipped).WebSite, "https://override.example");
     game::AppConfig::ClearOverride();
     game::AppSettings file;
     std::string error;
-    ASSERT_TRUE(game::AppConfig::ReadFile(engine::Assets().PathOf("config/app.json"), file, error)) << error;
-    EXPECT_EQ(game::AppConfig::Current(engine::Assets()).WebSite, file.WebSite);
-    EXPECT_EQ(game::AppConfig::Current(engine::Assets()).PackageId, file.PackageId);
+    ASSERT_TRUE(game::AppConfig::ReadFile(shipped.PathOf("config/app.json"), file, error)) << error;
+    EXPECT_EQ(game::AppConfig::Current(shipped).WebSite, file.WebSite);
+    EXPECT_EQ(game::AppConfig::Current(shipped).PackageId, file.PackageId);
 }
 
 // The settings come from the content folder of the Assets asked, not from the source tree.
@@ -370,10 +371,18 @@ TEST(AppConfig, ComesFromTheContentFolderOfTheAssetsAsked) {
     const std::string dir = ::testing::TempDir() + "app_config_folder_test";
     std::filesystem::create_directories(dir + "/config");
     std::ofstream(dir + "/config/app.json") << R"({"WebSite": "https://elsewhere.example", "PackageId": "com.elsewhere"})";
-    const engine::Assets elsewhere(dir);
+    engine::Assets elsewhere(dir);
     EXPECT_EQ(game::AppConfig::Current(elsewhere).WebSite, "https://elsewhere.example");
     EXPECT_EQ(game::AppConfig::Current(elsewhere).PackageId, "com.elsewhere");
-    EXPECT_NE(game::AppConfig::Current(engine::Assets()).PackageId, "com.elsewhere");
+    engine::Assets shipped;
+    EXPECT_NE(game::AppConfig::Current(shipped).PackageId, "com.elsewhere");
+    // Read through the Assets' cache: a changed file is seen once the Assets forget it (as the
+    // content watch makes them), and not before.
+    std::ofstream(dir + "/config/app.json") << R"({"WebSite": "https://changed.example"})";
+    EXPECT_EQ(game::AppConfig::Current(elsewhere).WebSite, "https://elsewhere.example");
+    elsewhere.Forget("config/app.json");
+    EXPECT_EQ(game::AppConfig::Current(elsewhere).WebSite, "https://changed.example");
+    EXPECT_EQ(game::AppConfig::Current(elsewhere).PackageId, "");
     std::filesystem::remove_all(dir);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ads/ad_script.h"
 #include "platform/ads/ad_service.h"
 #include "platform/ads/scripted_network.h"
 #include "platform/animation.h"
@@ -40,6 +41,7 @@ struct ScriptResult {
 
 ScriptResult RunScript(engine::World& world, const std::string& text) {
     engine::ScriptDriver driver(world);
+    engine::ads::AddScriptCommands(driver);  // the ad module's words, as the game's runs have them
     std::vector<engine::ScriptLine> lines;
     std::string failure;
     if (!engine::ParseScript(text, "t.script", lines, failure)) return {false, failure};

@@ -8,6 +8,15 @@
 #include "platform/world.h"
 
 namespace engine {
+namespace {
+
+// The headless front end's offer to start-up, available everywhere.
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterFrontEnd({"headless", nullptr, [](const FrontEndOptions& options) { return std::make_unique<HeadlessFrontEnd>(options); }});
+    return true;
+}();
+
+}  // namespace
 
 HeadlessFrontEnd::HeadlessFrontEnd(FrontEndOptions options) : options_(std::move(options)), schedule_(options_) {}
 

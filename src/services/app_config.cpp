@@ -1,8 +1,8 @@
 // The app's text settings, read from content/config/app.json. See app_config.h.
-#include "flow/app_config.h"
+#include "services/app_config.h"
 
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/assets.h"
@@ -18,20 +18,22 @@ std::optional<AppSettings>& OverrideSlot() {
     return slot;
 }
 
-const AppSettings& FromFile(const engine::Assets& assets) {
-    static std::map<std::string, AppSettings, std::less<>> byFolder;
-    if (auto it = byFolder.find(assets.Root()); it != byFolder.end()) return it->second;
-    AppSettings read;
-    std::string error;
-    if (!ReadFile(assets.PathOf("config/app.json"), read, error)) engine::Log::Error("CONFIG: " + error);
-    return byFolder.emplace(assets.Root(), std::move(read)).first->second;
-}
+constexpr const char* kFile = "config/app.json";
 
 }  // namespace
 
-const AppSettings& Current(const engine::Assets& assets) {
+AppSettings Current(engine::Assets& assets) {
     if (OverrideSlot()) return *OverrideSlot();
-    return FromFile(assets);
+    AppSettings read;
+    const std::shared_ptr<const engine::DataFileAsset> file = assets.DataFile(kFile);
+    std::string error;
+    if (!file->parsed) {
+        error = file->syntax.ToString();
+    } else {
+        ReadSettings(file->root, assets.PathOf(kFile), read, error);
+    }
+    if (!error.empty()) engine::Log::Error("CONFIG: " + error);
+    return read;
 }
 
 void Override(AppSettings settings) { OverrideSlot() = std::move(settings); }
@@ -41,6 +43,10 @@ void ClearOverride() { OverrideSlot().reset(); }
 bool ReadFile(const std::string& path, AppSettings& out, std::string& error) {
     engine::DataValue root;
     if (!engine::ParseDataFile(path, root, error)) return false;
+    return ReadSettings(root, path, out, error);
+}
+
+bool ReadSettings(const engine::DataValue& root, const std::string& path, AppSettings& out, std::string& error) {
     if (!root.IsRecord()) {
         error = path + ": the settings must be a record, not " + root.KindName();
         return false;

@@ -1,14 +1,16 @@
 // The app's text settings: the studio's web site address and the store package identifier, and
 // the addresses built from them (the rating page and the privacy policy).
 //
-// They are read once per content folder, on first use, from config/app.json in the folder of the
-// world's Assets (so $ATELIER_CONTENT, or a world pointed elsewhere, moves it):
+// They are read from config/app.json through the world's Assets, as every content file is: the
+// file is parsed once into the Assets' data file cache (so $ATELIER_CONTENT, or a world pointed
+// elsewhere, moves it, and a save under --watch is read again):
 //   { "WebSite": "https://studio.example", "PackageId": "com.studio.game",
 //     "BannerID": "...", "RewardedVideoId": "...", "InterstitialIds": ["...", "..."] }
 // Every key is optional. A missing or unreadable file, or a key that is not a text, is
 // reported in one error line naming the file (and key); the other values are still used and the
-// rest stay empty. Override() replaces the file's values for the whole process (tests, a command
-// line option); ClearOverride() goes back to the file. Depends on data_file, assets, log.
+// rest stay empty, each time they are asked for. Override() replaces the file's values for the
+// whole process (tests); ClearOverride() goes back to the file. Below the flow and the ads, which
+// both read it. Depends on data_file, assets, log.
 #pragma once
 
 #include <string>
@@ -16,6 +18,7 @@
 
 namespace engine {
 class Assets;
+class DataValue;
 }
 
 namespace game {
@@ -32,9 +35,8 @@ struct AppSettings {
 
 namespace AppConfig {
 
-// The settings in use: the override when set, else the file of `assets`' content folder (read on
-// the first call for that folder).
-const AppSettings& Current(const engine::Assets& assets);
+// The settings in use: the override when set, else the file of `assets`' content folder.
+AppSettings Current(engine::Assets& assets);
 void Override(AppSettings settings);
 void ClearOverride();
 
@@ -42,6 +44,8 @@ void ClearOverride();
 // cannot be read or parsed, is not a record, or a key holds something other than a text; the
 // keys that were read are kept in `out` either way.
 bool ReadFile(const std::string& path, AppSettings& out, std::string& error);
+// The same for a file already parsed into `root`; `path` names it in the message.
+bool ReadSettings(const engine::DataValue& root, const std::string& path, AppSettings& out, std::string& error);
 
 // "market://details?id=" + packageId.
 std::string RatingUrl(const std::string& packageId);
