@@ -21,6 +21,18 @@
 // tween started there gets the frame's leftover time, as from a completion callback); a
 // condition is checked in the sequences step of each frame in which game time moves.
 //
+// A sequence can await another, which then runs as a step of it:
+//
+//   Sequence Station::Exit() {
+//       co_await BringIn();       // starts at once; Exit goes on the moment BringIn ends
+//       co_await WaitGame(1.0f);
+//   }
+//
+// The awaited sequence starts right away (up to its first wait, as StartSequence does), belongs
+// to the same component, and when it ends the awaiting one goes on at that moment, in the same
+// frame. The two are one chain: stopping the component's sequences stops both, and if the awaited
+// one ends unresumed (what it waits on went) the awaiting one ends with it, unresumed too.
+//
 // A sequence belongs to the component that started it. It is resumed by the world in the
 // sequences step of the frame (see World::Step) and ends, without being resumed again, when its
 // component is destroyed, removed, or the component's scene goes. A wait never completes in the
@@ -43,10 +55,23 @@ public:
     struct promise_type {
         World* world = nullptr;
         ComponentHandle owner;
+        // The sequence that awaits this one, if any: it goes on when this one ends.
+        std::coroutine_handle<promise_type> awaiting;
+
+        // At its end a sequence hands over to the one awaiting it, if any; a sequence that no
+        // other awaits stays suspended at its end, for its owner (the scheduler) to destroy.
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) const noexcept {
+                if (auto next = self.promise().awaiting) return next;
+                return std::noop_coroutine();
+            }
+            void await_resume() const noexcept {}
+        };
 
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
     };
@@ -67,6 +92,12 @@ public:
     // Hands the coroutine over to its new owner (the world's scheduler).
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
 
+    // The outermost sequence of the chain that `sequence` runs in (itself when nothing awaits it).
+    static std::coroutine_handle<promise_type> ChainOf(std::coroutine_handle<promise_type> sequence) {
+        while (sequence && sequence.promise().awaiting) sequence = sequence.promise().awaiting;
+        return sequence;
+    }
+
 private:
     explicit Sequence(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
     void Reset() {
@@ -75,6 +106,33 @@ private:
     }
     std::coroutine_handle<promise_type> handle_;
 };
+
+// Awaiting a sequence from inside another (see above). The awaiter owns the awaited sequence, so
+// destroying the outermost sequence of a chain destroys every sequence in it.
+class SequenceAwaiter {
+public:
+    explicit SequenceAwaiter(Sequence&& sequence) : child_(sequence.Release()) {}
+    SequenceAwaiter(SequenceAwaiter&& other) noexcept : child_(std::exchange(other.child_, {})) {}
+    SequenceAwaiter(const SequenceAwaiter&) = delete;
+    SequenceAwaiter& operator=(const SequenceAwaiter&) = delete;
+    SequenceAwaiter& operator=(SequenceAwaiter&&) = delete;
+    ~SequenceAwaiter() {
+        if (child_) child_.destroy();
+    }
+
+    bool await_ready() const noexcept { return !child_; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Sequence::promise_type> parent) const noexcept {
+        child_.promise().world = parent.promise().world;
+        child_.promise().owner = parent.promise().owner;
+        child_.promise().awaiting = parent;
+        return child_;
+    }
+    void await_resume() const noexcept {}
+
+private:
+    std::coroutine_handle<Sequence::promise_type> child_;
+};
+inline SequenceAwaiter operator co_await(Sequence&& sequence) { return SequenceAwaiter(std::move(sequence)); }
 
 enum class Clock { Game, Real };
 

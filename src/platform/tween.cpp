@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/reflection.h"
 
 namespace engine {
 namespace {
@@ -107,6 +108,19 @@ std::string_view Problem(ObjectHandle owner, bool hasAccess, bool finiteTarget, 
     return {};
 }
 
+// The log line of a sequence that ends at an await that can never complete (builds with the
+// developer tools only).
+void NoteSequenceEnds([[maybe_unused]] ComponentHandle owner, [[maybe_unused]] std::string_view why) {
+#ifdef ATELIER_DEV_TOOLS
+    const Component* c = owner.Get();
+    if (!c) return;
+    std::string text = "SEQUENCE: a sequence of ";
+    text += c->Type() ? c->Type()->name : std::string("a component");
+    text += " on '" + c->Object().Path() + "' ends unresumed: " + std::string(why);
+    Log::Warning(text);
+#endif
+}
+
 }  // namespace
 
 // --- TweenHandle -------------------------------------------------------------------------------
@@ -136,7 +150,13 @@ void TweenAwaiter::await_suspend(std::coroutine_handle<Sequence::promise_type> h
         return !s || s->loops < 0;
     });
     TweenState* s = awaited.Find();
-    if (!s || s->loops < 0) return;  // never completes: the sequence ends at the next check
+    if (!s || s->loops < 0) {
+        // Never completes: the sequence ends at the next check. With the developer tools the log
+        // says so, since a refused tween (most often a missing target) stops a station silently.
+        const char* why = s ? "the tween it awaits loops for ever" : awaited.owner_ ? "the tween it awaits has already ended" : "the tween it awaits was refused";
+        NoteSequenceEnds(handle.promise().owner, why);
+        return;
+    }
     std::function<void()> before = std::move(s->onComplete);
     s->onComplete = [&world, id, before = std::move(before)] {
         if (before) before();

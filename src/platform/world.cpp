@@ -59,7 +59,7 @@ World::World()
 
 World::~World() {
     for (Scheduled& s : scheduled_) {
-        if (s.sequence) s.sequence.destroy();
+        if (s.sequence) Sequence::ChainOf(s.sequence).destroy();
     }
     scheduled_.clear();
     // Objects go root by root, kept ones included, with their destroy steps.
@@ -516,13 +516,13 @@ void World::RunScheduled() {
     for (size_t i = 0; i < batch.size(); ++i) {
         Scheduled& s = batch[i];
         if (!s.owner || s.owner.Get()->destroying_) {
-            if (s.sequence) s.sequence.destroy();
+            if (s.sequence) Sequence::ChainOf(s.sequence).destroy();
             continue;
         }
         bool due = false;
         if (s.parkId != 0) {
             if (s.abandoned && s.abandoned()) {
-                s.sequence.destroy();
+                Sequence::ChainOf(s.sequence).destroy();
                 continue;
             }
             due = s.ready && gameTimeMoved && s.frame < time_.frameCount && s.ready();
@@ -550,22 +550,27 @@ void World::RunScheduled() {
 }
 
 void World::ResumeEntry(Scheduled& s) {
+    // The entry is the innermost sequence of its chain; once it ends it may be gone (the one that
+    // awaited it owns it), so only the chain's outermost sequence is looked at afterwards.
+    const auto chain = Sequence::ChainOf(s.sequence);
     auto previous = running_;
     const bool previousCancelled = runningCancelled_;
-    running_ = s.sequence;
+    running_ = chain;
     runningCancelled_ = false;
     s.sequence.resume();
     const bool cancelled = runningCancelled_;
     running_ = previous;
     runningCancelled_ = previousCancelled;
-    if (s.sequence.done() || cancelled) {
+    if (chain.done() || cancelled) {
         // A cancelled sequence may already have scheduled its next wait: drop that too.
-        if (cancelled) {
-            auto match = [&](const Scheduled& e) { return e.sequence == s.sequence; };
-            scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), match), scheduled_.end());
-        }
-        s.sequence.destroy();
+        if (cancelled) DropScheduledOf(chain);
+        chain.destroy();
     }
+}
+
+void World::DropScheduledOf(std::coroutine_handle<Sequence::promise_type> chain) {
+    auto match = [&](const Scheduled& e) { return e.sequence && Sequence::ChainOf(e.sequence) == chain; };
+    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), match), scheduled_.end());
 }
 
 uint64_t World::ParkSequence(std::coroutine_handle<Sequence::promise_type> sequence, std::function<bool()> abandoned,
@@ -591,7 +596,7 @@ void World::WakeSequence(uint64_t id) {
     Scheduled entry = std::move(*it);
     scheduled_.erase(it);
     if (!entry.owner || entry.owner.Get()->destroying_) {
-        entry.sequence.destroy();
+        Sequence::ChainOf(entry.sequence).destroy();
         return;
     }
     ResumeEntry(entry);
@@ -601,7 +606,7 @@ void World::StopScheduledFor(ComponentHandle owner) {
     std::vector<Scheduled> keep;
     for (Scheduled& s : scheduled_) {
         if (s.owner == owner) {
-            if (s.sequence) s.sequence.destroy();
+            if (s.sequence) Sequence::ChainOf(s.sequence).destroy();
         } else {
             keep.push_back(std::move(s));
         }
@@ -685,10 +690,7 @@ void Component::StartSequence(Sequence sequence) {
     world_->running_ = previous;
     world_->runningCancelled_ = previousCancelled;
     if (handle.done() || cancelled) {
-        if (cancelled) {
-            auto& s = world_->scheduled_;
-            s.erase(std::remove_if(s.begin(), s.end(), [&](const World::Scheduled& e) { return e.sequence == handle; }), s.end());
-        }
+        if (cancelled) world_->DropScheduledOf(handle);
         handle.destroy();
     }
 }

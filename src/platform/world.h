@@ -186,6 +186,8 @@ private:
     void Schedule(Scheduled entry);
     // Resumes a due sequence entry with the running-sequence bookkeeping; destroys it when done.
     void ResumeEntry(Scheduled& entry);
+    // Drops the scheduled wait of every sequence of `chain` (without destroying them).
+    void DropScheduledOf(std::coroutine_handle<Sequence::promise_type> chain);
     void StopScheduledFor(ComponentHandle owner);
     void DiscardStaged();
     void SweepRoots();

@@ -7,13 +7,26 @@
 //
 // A station manager derives from StationManager and hands it its StationStyle, the few values in
 // which the nine stations differ. Its own work (the station's steps) lives in the derived class,
-// written as sequences that await their tweens and clips:
+// written as sequences that await their tweens and clips, and one another:
 //
 //   engine::Sequence SomeStation::BringIn() {
 //       co_await SlideX(At(Items, 0), kWorkX, 2.0f);
 //       PlayFrozen(Player(), "Tracing");
 //       ShowIndicatorAbove(At(Items, 0), kWorkX);
 //   }
+//   engine::Sequence SomeStation::Intro() {
+//       co_await BringIn();      // runs BringIn to its end, then goes on in the same frame
+//       Masks = FirstMasks;
+//   }
+//   StartSequence(Intro());
+//
+// When a step cannot happen: a missing entry (At past the end, a field the scene left empty) is a
+// null handle; the plain steps skip it, but a slide of it is refused (a "TWEEN: ... refused" line
+// in the log) and awaiting that slide ends the sequence there, unresumed, together with any
+// sequence awaiting it: the steps after it never run, so the station stands still. A build with the
+// developer tools also logs "SEQUENCE: a sequence of <Type> on '<path>' ends unresumed: the tween it
+// awaits was refused". Stopping a component's sequences (StopAllSequences, or the component going)
+// stops a sequence and the one it awaits as one.
 //
 // Registration: RegisterStationManager() registers the shared fields (Level, Indicator, Nextbtn)
 // and Nextlevel once; a station's own registration starts with Inherits<StationManager>().

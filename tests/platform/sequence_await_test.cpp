@@ -145,6 +145,98 @@ TEST(SequenceAwait, EndsUnresumedWhenItsOwnerOrItsTargetGoes) {
     }
 }
 
+// A sequence awaiting another: the awaited one starts at once, and its end resumes the awaiting
+// one in the same frame, at any depth; one that ends without a wait lets the awaiter go straight on.
+TEST(SequenceAwait, AnAwaitedSequenceRunsAsAStepAndItsEndResumesTheAwaiterAtOnce) {
+    Rig rig;
+    Script& s = *rig.script;
+    auto slide = [&](float to, const char* name) -> Sequence {
+        s.Note(std::string(name) + " starts");
+        co_await engine::Tweens::MoveX(rig.target, to, 0.25f).SetEase(engine::Ease::Linear);
+        s.Note(std::string(name) + " ends");
+    };
+    auto instant = [&]() -> Sequence {
+        s.Note("instant");
+        co_return;
+    };
+    auto middle = [&]() -> Sequence {
+        co_await slide(1.0f, "inner");
+        co_await instant();
+        s.Note("middle ends");
+    };
+    auto outer = [&]() -> Sequence {
+        s.Note("outer starts");
+        co_await middle();
+        s.Note("outer goes on");
+        co_await slide(3.0f, "second");
+        co_await engine::WaitGame(0.5f);
+        s.Note("outer ends");
+    };
+    rig.script->StartSequence(outer());
+    EXPECT_EQ(s.log, (std::vector<std::string>{"outer starts@0", "inner starts@0"})) << "the awaited sequence runs up to its first wait at once";
+    rig.w.Frames(15);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"outer starts@0", "inner starts@0", "inner ends@15", "instant@15", "middle ends@15", "outer goes on@15",
+                                               "second starts@15"}));
+    rig.w.Frames(15);
+    EXPECT_FLOAT_EQ(rig.target->Position().x, 3.0f) << "the second slide got the frame's leftover time, as a tween awaited directly";
+    rig.w.Frames(30);
+    EXPECT_EQ(s.log.back(), "outer ends@60");
+}
+
+// An awaiting sequence and the one it awaits are one chain: whatever ends one ends both, unresumed,
+// and frees both frames.
+TEST(SequenceAwait, AChainEndsAsOneWhenStoppedItsOwnerGoesOrTheAwaitedOneEndsUnresumed) {
+    enum class Ending { StoppedFromOutside, StoppedFromInsideTheAwaitedOne, OwnerDestroyed, AwaitedTweenTargetDestroyed };
+    for (Ending ending : {Ending::StoppedFromOutside, Ending::StoppedFromInsideTheAwaitedOne, Ending::OwnerDestroyed, Ending::AwaitedTweenTargetDestroyed}) {
+        Rig rig;
+        auto reached = std::make_shared<std::vector<std::string>>();
+        auto child = [](engine::Component* owner, ObjectHandle target, std::shared_ptr<std::vector<std::string>> log, bool stopItself) -> Sequence {
+            co_await engine::WaitGame(0.1f);
+            if (stopItself) owner->StopAllSequences();
+            co_await engine::Tweens::MoveX(target, 1.0f, 1.0f);
+            log->push_back("child resumed");
+        };
+        auto parent = [child](engine::Component* owner, ObjectHandle target, std::shared_ptr<std::vector<std::string>> log, bool stopItself) -> Sequence {
+            co_await child(owner, target, log, stopItself);
+            log->push_back("parent resumed");
+        };
+        rig.script->StartSequence(parent(rig.script.Get(), rig.target, reached, ending == Ending::StoppedFromInsideTheAwaitedOne));
+        rig.w.Frames(20);
+        switch (ending) {
+            case Ending::StoppedFromOutside: rig.script->StopAllSequences(); break;
+            case Ending::StoppedFromInsideTheAwaitedOne: break;
+            case Ending::OwnerDestroyed: rig.w->Destroy(rig.script->ObjectRef()); break;
+            case Ending::AwaitedTweenTargetDestroyed: rig.w->Destroy(rig.target); break;
+        }
+        rig.w.Frames(120);
+        EXPECT_TRUE(reached->empty()) << static_cast<int>(ending) << ": " << (reached->empty() ? "" : reached->front());
+        EXPECT_EQ(reached.use_count(), 1) << "both frames are freed, case " << static_cast<int>(ending);
+    }
+}
+
+// A sequence that awaits a tween refused at its start (here: no target) ends there; a build with
+// the developer tools says which.
+TEST(SequenceAwait, AwaitingARefusedTweenEndsTheSequenceAndTheLogSaysSo) {
+    engine::TypeRegistry::Global().Add<Script>("SequenceScript");
+    engine::LogCapture log;
+    Rig rig;
+    Script& s = *rig.script;
+    auto seq = [&]() -> Sequence {
+        co_await engine::Tweens::MoveX(ObjectHandle{}, 1.0f, 0.5f);
+        s.Note("resumed");
+    };
+    rig.script->StartSequence(seq());
+    rig.w.Frames(60);
+    EXPECT_TRUE(s.log.empty());
+    EXPECT_EQ(log.CountPrefix("TWEEN: MoveX refused"), 1);
+    const int said = log.Count("SEQUENCE: a sequence of SequenceScript on 'Owner' ends unresumed: the tween it awaits was refused");
+#ifdef ATELIER_DEV_TOOLS
+    EXPECT_EQ(said, 1);
+#else
+    EXPECT_EQ(said, 0) << "a player's build keeps quiet";
+#endif
+}
+
 // The component that the test clip's events call.
 class EventSink : public engine::Component {
 public:
