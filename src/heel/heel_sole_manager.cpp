@@ -16,14 +16,7 @@ void HeelSoleManager::Awake() {
 void HeelSoleManager::Start() {
     // The scene lists the masks last to erase first; from here on the list is in drawing order.
     std::reverse(PencilMasks.begin(), PencilMasks.end());
-    StartSequence(Intro());
-}
-
-// The item to trace slides in and the outline waits.
-engine::Sequence HeelSoleManager::Intro() {
-    co_await SlideX(At(Items, 0), kSoleWorkX, 2.0f);
-    PlayFrozen(Player(), "HeelTracing");
-    ShowIndicatorAbove(At(Items, 0), kSoleWorkX);
+    StartSequence(BringIn(kSoleWorkX, Player(), "HeelTracing"));
 }
 
 void HeelSoleManager::Update() {
@@ -31,9 +24,7 @@ void HeelSoleManager::Update() {
 }
 
 void HeelSoleManager::TraceComplete() {
-    MaskActive = false;
-    PlayFrozen(Player(), "Empty");
-    StopEffect(kTracingLoopEffect);
+    StopTracing(Player());
     StartSequence(HandOver(kSoleWorkX, Player(), "HeelCutting", {Trace}));
 }
 

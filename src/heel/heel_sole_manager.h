@@ -42,7 +42,6 @@ public:
 
 private:
     engine::Ref<engine::Animator> Player() const { return GetComponent<engine::Animator>(); }
-    engine::Sequence Intro();
 };
 
 // Registers "HeelSoleManager" with the reflection registry (the station frame's fields included).

@@ -13,14 +13,7 @@ constexpr float kWorkX = 5.0f;  // where the items and the hint stand while work
 
 void HeelVamp::Start() {
     PlayGreetingCheer();
-    StartSequence(Intro());
-}
-
-// The item to trace slides in and the first outline waits.
-engine::Sequence HeelVamp::Intro() {
-    co_await SlideX(At(Items, 0), kWorkX, 2.0f);
-    PlayFrozen(Player(), "HeelVampTracing1");
-    ShowIndicatorAbove(At(Items, 0), kWorkX);
+    StartSequence(BringIn(kWorkX, Player(), "HeelVampTracing1"));
 }
 
 void HeelVamp::Update() {
@@ -48,9 +41,7 @@ void HeelVamp::AnimationComplete() {
             NextState("HeelVampTracing3");
             break;
         case 2:  // all three outlines traced
-            MaskActive = false;
-            PlayFrozen(Player(), "Empty");
-            StopEffect(kTracingLoopEffect);
+            StopTracing(Player());
             PlayPraiseCheer();
             // The outlines are drawn whole from then on, whatever masks are left on them.
             StartSequence(HandOver(kWorkX, Player(), "HeelVampCutting1", {At(Traces, 0), At(Traces, 1), At(Traces, 2)}));

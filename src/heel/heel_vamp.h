@@ -40,7 +40,6 @@ public:
 
 private:
     engine::Ref<engine::Animator> Player() const { return GetComponent<engine::Animator>(); }
-    engine::Sequence Intro();
     // Plays `state`, freezes the player so the clip waits at its first frame, and cheers.
     void NextState(std::string_view state);
     // Removes the sprite mask of the cutting item at `index`, if it has one.

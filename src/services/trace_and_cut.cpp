@@ -83,6 +83,12 @@ void DrawWhole(const std::vector<engine::ObjectHandle>& traces) {
     }
 }
 
+engine::Sequence TraceAndCutStation::BringIn(float workX, engine::Ref<engine::Animator> player, std::string firstTrace) {
+    co_await SlideX(At(Items, 0), workX, 2.0f);
+    PlayFrozen(player, firstTrace);
+    ShowIndicatorAbove(At(Items, 0), workX);
+}
+
 engine::Sequence TraceAndCutStation::HandOver(float workX, engine::Ref<engine::Animator> player, std::string firstCut,
                                               std::vector<engine::ObjectHandle> traces) {
     co_await SlideX(At(Items, 0), kOffScreenX, 2.0f);
@@ -114,6 +120,12 @@ void RegisterTraceAndCutStation() {
         .ReadOnly("maskindex", &TraceAndCutStation::MaskIndex)
         .ReadOnly("MaskActive", &TraceAndCutStation::TracingActive)
         .ReadOnly("Cutting", &TraceAndCutStation::CuttingActive);
+}
+
+void TraceAndCutStation::StopTracing(const engine::Ref<engine::Animator>& player) {
+    MaskActive = false;
+    PlayFrozen(player, "Empty");
+    StopEffect(kTracingLoopEffect);
 }
 
 void TraceAndCutStation::StopCutting(const engine::Ref<engine::Animator>& player) {

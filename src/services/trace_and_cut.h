@@ -12,10 +12,11 @@
 // sound manager (a scene without one runs silently). Limits: the caller owns every handle; a
 // missing mask, tip or collider is skipped rather than reported.
 //
-// TraceAndCutStation is the station frame of those stations with the two chains they all run:
-// the hand-over from the traced item to the item to cut, and the exit of the cut piece, the
-// outer sheet and the rise of the next button. Each station keeps its own fields and passes
-// them in; only the work X and the first cut's state differ between them.
+// TraceAndCutStation is the station frame of those stations with the three chains they all run:
+// the intro of the item to trace, the hand-over from the traced item to the item to cut, and the
+// exit of the cut piece, the outer sheet and the rise of the next button; and the two ends of a
+// phase, StopTracing and StopCutting. Each station keeps its own fields and passes them in; only
+// the work X and the clips' names differ between them.
 #pragma once
 
 #include <string>
@@ -81,6 +82,9 @@ protected:
         TraceAndCutTick(GetWorld(), TraceAndCutFrame{masks, PencilTip, std::move(player), Indicator, maskindex, MaskActive, Cutting});
     }
 
+    // Items[0] slides in to `workX` (2 s, linear); then `firstTrace` waits frozen on `player` and
+    // the hint is shown above Items[0]. The intro of every trace-and-cut station.
+    engine::Sequence BringIn(float workX, engine::Ref<engine::Animator> player, std::string firstTrace);
     // Items[0] leaves (X 12, 2 s), then Items[1] comes in (workX, 1.5 s), both linear; then
     // `firstCut` waits frozen on `player`, CuttingItems are shown and ItemToHid hidden (in list
     // order), `traces` are drawn whole (no mask clips them) and the hint is shown above Items[1].
@@ -90,6 +94,8 @@ protected:
     // then the next button rises to Y -2.7 (1 s), all linear, one after another. Nothing follows:
     // the station waits for the next button.
     engine::Sequence Exit();
+    // Tracing stops: the player plays "Empty" frozen and the tracing loop stops.
+    void StopTracing(const engine::Ref<engine::Animator>& player);
     // Cutting stops: the player plays "Empty" frozen and the cutting loop stops.
     void StopCutting(const engine::Ref<engine::Animator>& player);
 

@@ -17,12 +17,10 @@ void JoggerManager::Start() {
     StartSequence(Intro());
 }
 
-// The item to trace slides in and the first outline waits.
+// The item to trace slides in and the first outline waits, with its masks the current list.
 engine::Sequence JoggerManager::Intro() {
-    co_await SlideX(At(Items, 0), kSoleWorkX, 2.0f);
+    co_await BringIn(kSoleWorkX, Player(), "TracingAnimation1");
     Masks = PencilMasks1;
-    PlayFrozen(Player(), "TracingAnimation1");
-    ShowIndicatorAbove(At(Items, 0), kSoleWorkX);
 }
 
 void JoggerManager::Update() {
@@ -40,10 +38,8 @@ void JoggerManager::AnimationComplete() {
             MaskActive = true;
             break;
         case 1:  // both outlines traced
-            MaskActive = false;
+            StopTracing(Player());
             PlayPraiseCheer();
-            PlayFrozen(Player(), "Empty");
-            StopEffect(kTracingLoopEffect);
             // The outlines are drawn whole from then on, whatever masks are left on them.
             StartSequence(HandOver(kSoleWorkX, Player(), "CuttingAnimation2", {At(Traces, 0), At(Traces, 1)}));
             break;

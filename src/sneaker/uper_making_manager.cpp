@@ -105,7 +105,7 @@ engine::Sequence UperMakingManager::ClearCutDesign() {
         SetActive(ChildOf(design, 1), false);
         co_await SlideX(ChildOf(design, kOffcutChild), kOffScreenX, 1.0f);
     }
-    StartSequence(ScreenFader());
+    co_await ScreenFader();
 }
 
 engine::Sequence UperMakingManager::ScreenFader() {
