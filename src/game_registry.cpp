@@ -8,6 +8,7 @@
 #include "flow/exit_pop_up.h"
 #include "flow/go_to_next_scene_script.h"
 #include "flow/loading_scene.h"
+#include "flow/made_shoes.h"
 #include "flow/main_menu.h"
 #include "flow/reveal_burst.h"
 #include "flow/scene_failure_notice.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
     RegisterExitPopUp();
     RegisterRevealBurst();
     RegisterSceneFailureNotice();
+    RegisterMadeShoes();
     // Shared services; the station frame before the stations.
     RegisterSounds();
     RegisterStationManager();

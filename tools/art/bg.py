@@ -1,3 +1,4 @@
+import os
 from common import *
 from shoes import *
 import random
@@ -184,6 +185,8 @@ def shelf(x, y, w):
     b += line(x + 6, y + 6, x + w - 6, y + 6, "#E2B07C", 3)
     return b
 
+SHELF_SLOTS = []  # (centre x, shelf top y, scale, toe to the left) of each shelf shoe, canvas px
+
 def menu_background():
     rnd = random.Random(5)
     defs = ('<radialGradient id="glow" cx="50%" cy="50%" r="50%">'
@@ -209,14 +212,13 @@ def menu_background():
     # shelves with shoes, left and right
     muted = {"red": ("#E37B6E", "#C9604F"), "blue": ("#77A3DC", "#5A86C0"), "rose": ("#E996B2", "#CF7796"),
              "teal": ("#67C2B6", "#4AA498"), "gold": ("#E9C06A", "#CB9F47"), "plum": ("#9C7AA6", "#7F5F8A")}
-    def shoe(kind, col, x, y, s, flip=False):
+    def shoe(kind, col, s, flip=False):
+        """the shoe's 300 x 170 picture, its outlines 3.5 px wide once shown at scale s"""
         base, dark = muted[col]
         light = "#FFF3E0"
         fn = {"sneaker": shelf_sneaker, "heel": shelf_heel, "boot": shelf_boot}[kind]
         art = fn(base, dark, light, 3.5/s)
-        tf = f"translate({f(x)} {f(y)}) scale({f(s)})"
-        if flip: tf = f"translate({f(x + 300*s)} {f(y)}) scale({f(-s)} {f(s)})"
-        return g(art, tf)
+        return g(art, "translate(300 0) scale(-1 1)") if flip else art
     for (sx, sy, items) in (
             (36, 372, [("sneaker", "red", 0.38, False), ("heel", "rose", 0.36, True)]),
             (36, 540, [("boot", "plum", 0.42, False), ("sneaker", "blue", 0.38, True)]),
@@ -225,9 +227,11 @@ def menu_background():
         w = 290
         x = sx + 14
         for (kind, col, s, fl) in items:
-            h = 170 * s
             b += soft_shadow_ellipse(x + 150*s, sy - 2, 130*s, 5, 0.18)
-            b += shoe(kind, col, x, sy - h + 2, s, fl)
+            # the generic shoe is a sprite of its own, so that a shoe the player made can take
+            # its place (shelves_prefab)
+            write(f"menu_shelf_shoe{len(SHELF_SLOTS)}.svg", doc(0, 0, 300, 170, shoe(kind, col, s, fl)))
+            SHELF_SLOTS.append((x + 150*s, sy, s, fl))
             x += 300 * s + 20
         b += shelf(sx, sy, w)
     # bunting under the top strip
@@ -265,5 +269,42 @@ def menu_background():
     b += rect(0, 0, 1360, 768, 0, "url(#vig)")
     write("menu_background.svg", doc(0, 0, 1360, 768, b, defs))
 
+# The menu's 1360 x 768 canvas px in world units (the backdrop's scale over 100 px a unit).
+MENU_PX = 1.3020834 / 100
+
+def shelves_prefab():
+    """the shelf slots of the main menu, newest made shoe first: the generic shoe drawn into each
+    slot, and the two lines' decorated shoes scaled to stand in the same place"""
+    order = [0, 4, 1, 5, 2, 6, 3, 7]  # top shelves before the lower, outer shoes first
+    slots = []
+    for n, i in enumerate(order):
+        cx, top, sc, flip = SHELF_SLOTS[i]
+        wx = round((cx - 680) * MENU_PX, 4)
+        wtop = round((384 - top) * MENU_PX, 4)
+        gen = round(sc * 1.3020834, 4)
+        # the generic art is 300 x 170 with its bottom 2 px below the shelf's top
+        gy = round((85 * sc - 2) * MENU_PX, 4)
+        # the decorated shoes fit the slot's width (300 px at the slot's scale); the sneaker's
+        # sole bottom is 1.38 below its origin, the pump's heel tip 1.5
+        width = 300 * sc * MENU_PX
+        sk = round(width / 6.2, 4)
+        hk = round(width / 4.3, 4)
+        fx = -1 if flip else 1
+        slots.append(
+            '        {"name": "Slot%d", "position": [%s, %s], "children": [\n' % (n, wx, wtop)
+            + '          {"name": "Generic", "position": [0, %s], "scale": [%s, %s], "components": [{"type": "SpriteRenderer", "sprite": "art/menu_shelf_shoe%d.svg", "sortingOrder": -90}]},\n' % (gy, gen, gen, i)
+            + '          {"prefab": "DecoSneaker", "active": false, "position": [0, %s], "scale": [%s, %s]},\n' % (round(1.38 * sk, 4), round(fx * sk, 4), sk)
+            + '          {"prefab": "DecoPump", "name": "Heel", "active": false, "position": [0, %s], "scale": [%s, %s],\n' % (round(1.5 * hk, 4), round(fx * hk, 4), hk)
+            + '           "components": [{"type": "ShoePicture", "Replaces": ["Heels:Heel"]}]},\n'
+            + '        ]},')
+    text = ("// Written by tools/art/bg.py with the menu's backdrop: the shoes on the shelves, each slot\n"
+            "// holding its generic shoe and the two lines' decorated shoes. Edit the script, not this file.\n"
+            '{\n  "prefabs": {\n    "MenuShelves": {"name": "Shelves",\n'
+            '      "components": [{"type": "MadeShoeShelf", "Slots": {"childrenOf": "Shelves"}}],\n'
+            '      "children": [\n' + "\n".join(slots) + "\n      ]},\n  },\n}\n")
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "prefabs", "menu_shelves.prefab")
+    with open(path, "w") as fh:
+        fh.write(text)
+
 if __name__ == "__main__":
-    background_workshop(); background_workshop(False, "background_workshop_clear.svg"); menu_background()
+    background_workshop(); background_workshop(False, "background_workshop_clear.svg"); menu_background(); shelves_prefab()

@@ -163,6 +163,42 @@ def heart_shape(cx, cy, s, fill, extra="", stroke=None, sw=None):
          f"C {f(cx+s*1.1)} {f(cy-s*1.3)} {f(cx+s*1.6)} {f(cy)} {f(cx)} {f(cy+s)} Z")
     return P(d, fill, stroke, sw, extra)
 
+LACE_HOLES = [(-98, -96), (-56, -74), (-12, -50), (32, -24), (74, -4)]
+
+def lace_layer(name, col, design):
+    """the laces drawn at the lace station, seen from the side: a bar over each eyelet in the
+    lace's colour and the design's crossings between them, and a small bow at the top"""
+    def seg(a, b):
+        d = f"M {f(a[0])} {f(a[1])} L {f(b[0])} {f(b[1])}"
+        return P(d, "none", OUT, 12, 'stroke-linecap="round"'), P(d, "none", col, 6.5, 'stroke-linecap="round"')
+    left = [(x - 18, y - 14) for (x, y) in LACE_HOLES]
+    right = [(x + 16, y + 4) for (x, y) in LACE_HOLES]
+    segs = [(left[i], right[i]) for i in range(len(LACE_HOLES))]
+    n = len(LACE_HOLES)
+    if design == "crisscross":
+        for i in range(n - 1):
+            segs += [(left[i], right[i + 1]), (right[i], left[i + 1])]
+    elif design == "zigzag":
+        for i in range(n - 1):
+            segs.append((right[i], left[i + 1]) if i % 2 == 0 else (left[i], right[i + 1]))
+    elif design == "boxcross":
+        segs += [(left[0], right[-1]), (right[0], left[-1])]
+    outs = "".join(seg(a, b)[0] for a, b in segs)
+    fills = "".join(seg(a, b)[1] for a, b in segs)
+    bx, by = LACE_HOLES[0][0] - 6, LACE_HOLES[0][1] - 22
+    bow = (f"M {bx} {by} C {bx-16} {by-18} {bx-30} {by-6} {bx-22} {by+6} C {bx-16} {by+12} {bx-6} {by+6} {bx} {by} "
+           f"C {bx+10} {by-16} {bx+28} {by-10} {bx+24} {by+2} C {bx+20} {by+12} {bx+8} {by+8} {bx} {by} Z")
+    tails = P(f"M {bx} {by} C {bx-4} {by+14} {bx-12} {by+22} {bx-18} {by+30} M {bx} {by} C {bx+6} {by+14} {bx+14} {by+20} {bx+22} {by+26}",
+              "none", OUT, 10, 'stroke-linecap="round"')
+    tails += P(f"M {bx} {by} C {bx-4} {by+14} {bx-12} {by+22} {bx-18} {by+30} M {bx} {by} C {bx+6} {by+14} {bx+14} {by+20} {bx+22} {by+26}",
+               "none", col, 5, 'stroke-linecap="round"')
+    b = outs + fills + tails + P(bow, col, OUT, 3) + circle(bx, by, 5, col, OUT, 2.5)
+    shoe_doc(name, b)
+
+# The lace station's designs, in the order of its design buttons.
+LACES = [("deco_laces_crisscross.svg", C["red"], "crisscross"), ("deco_laces_bars.svg", C["blue"], "bars"),
+         ("deco_laces_zigzag.svg", C["yellow"], "zigzag"), ("deco_laces_boxcross.svg", C["teal"], "boxcross")]
+
 def details():
     """what lies over colour and texture: eyestay, eyelets, laces, stitching, lines, outline"""
     b = P(poly_d(TOE_CAP), "none", OUT, 3.5) + P(poly_d(HEEL_CAP), "none", OUT, 3.5)
@@ -170,7 +206,7 @@ def details():
     b += P(poly_d(cap_in), "none", OUT, 2.5, 'stroke-dasharray="7 7" opacity="0.5"')
     b += P(poly_d(offset(HEEL_CAP, 12)), "none", OUT, 2.5, 'stroke-dasharray="7 7" opacity="0.5"')
     b += P(closed_d(EYESTAY, 0.6), "#F4F6FA", OUT, 3.5)
-    holes = [(-98, -96), (-56, -74), (-12, -50), (32, -24), (74, -4)]
+    holes = LACE_HOLES
     for (x, y) in holes:
         b += circle(x, y, 7, "#FFFFFF", OUT, 3) + circle(x, y, 3, OUT)
     for (x, y) in holes:
@@ -506,6 +542,8 @@ def strip():
 
 if __name__ == "__main__":
     stand(); base(); upper_mask(); details()
+    for lace in LACES:
+        lace_layer(*lace)
     for c in COLOURS:
         colour_layer(*c); colour_swatch(*c)
     for t in TEXTURES:

@@ -133,6 +133,37 @@ COLOURS = [  # name, base, shade, highlight, lining
 ]
 
 
+# The opening of the pump, between the lining's top edge and the topline: where the knitted sock
+# shows as the pump's lining.
+OPENING_TOP = [(-192, -70), (-150, -66), (-60, -8), (60, 24), (150, 48)]
+OPENING_BOTTOM = [(-170, -58), (-120, -10), (-40, 30), (60, 44), (150, 62)]
+
+
+def sock_lining(name, first, second):
+    """the sock knitted at the knitting station as the pump's lining: the first yarn with ribs of
+    the second, seen through the opening; the insole's gold edge over it"""
+    from knitting import YARNS
+    base, dark, _ = YARNS[first]
+    rib, rib_d, _ = YARNS[second]
+    def y_at(pts, x):
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            if x0 <= x <= x1:
+                return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+        return pts[-1][1]
+    b = P(closed(OPENING_TOP + OPENING_BOTTOM[::-1]), base, OUT, 3)
+    for x in range(-160, 150, 16):
+        top, bottom = y_at(OPENING_TOP, x), y_at(OPENING_BOTTOM, max(x, -170))
+        if bottom - top > 10:
+            b += line(x, top + 4, x + 3, bottom - 3, rib, 4.5, 'stroke-linecap="round"')
+    b += P("M -190 -68 C -150 -64 -60 -6 150 48", "none", rib_d, 3, 'opacity="0.6"')
+    b += P("M -170 -56 C -120 -30 -40 6 60 26", "none", C["gold"], 6)
+    shoe_doc(name, b)
+
+
+SOCK_LININGS = [("heel_deco_lining_rose_cream.svg", "rose", "cream"), ("heel_deco_lining_noir_gold.svg", "noir", "gold"),
+                ("heel_deco_lining_mint_sun.svg", "mint", "sun")]
+
+
 def finished_base():
     """ReadySole's own picture: the upper in rose; a colour choice turns it off for a colour layer"""
     name, base_c, shade, light, lin = COLOURS[0]
@@ -520,6 +551,8 @@ if __name__ == "__main__":
         print(f"{name}: centre ({x:.3f}, {y:.3f}) size ({w:.2f}, {h:.2f})")
     glue_spot(); glue_gun()
     finished_base(); details(); heel_layers()
+    for lining_ in SOCK_LININGS:
+        sock_lining(*lining_)
     for c in COLOURS:
         colour_layer(*c); colour_icon(*c)
     for name, body in ORNAMENTS:
