@@ -17,6 +17,7 @@
 #include "heel/heel_mini_game_manager.h"
 #include "heel/heel_sole_manager.h"
 #include "heel/heel_vamp.h"
+#include "heel/knit_hit_sparkle.h"
 #include "platform/engine_types.h"
 #include "services/drag.h"
 #include "services/sounds.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
     RegisterHeelSoleManager();
     RegisterHeelVamp();
     RegisterHeelMiniGameManager();
+    RegisterKnitHitSparkle();
     RegisterHeelDecorationManager();
     // Ads and rewards.
     RegisterMobAdsNetwork();

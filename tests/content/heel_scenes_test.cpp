@@ -81,6 +81,34 @@ TEST_F(KnittingScene, KnittingOnTheBeatThenHoldingFinishesTheSockAndTheNextButto
     EXPECT_EQ(NextSceneNumber(), 13);
 }
 
+// A child mashing the control, ten taps a second, scores whenever the node is under it: the
+// bob that follows each tap does not lift the control's box off the node's row. Every hit pops
+// the sparkle on the piece at once; a miss shows nothing there.
+TEST_F(KnittingScene, MashingScoresWhileTheControlBobsAndEveryHitSparklesOnThePiece) {
+    w.Frames(125);
+    ClickUiButton("KnitttingScene/DesignCanvas/Container/Card0");
+    const engine::Vec2 face = w->MainCamera().WorldToScreen(Find("KnitttingScene/KnitButton/Face")->Position());
+    int hits = 0, misses = 0, silentHits = 0, showyMisses = 0;
+    for (int tap = 0; tap < 80 && manager->KnittingActive(); ++tap) {
+        const ObjectHandle sparkle = manager->CurrentColors()->GetChild(2)->GetChild(0);
+        const bool showingBefore = sparkle->ActiveSelf();
+        const int before = manager->Count();
+        TapAt(face);
+        if (manager->Count() == before) {
+            ++misses;
+            if (!showingBefore && sparkle->ActiveSelf()) ++showyMisses;
+        } else {
+            ++hits;
+            // (The hit that finishes a colour hands over to the next colour's piece.)
+            if (manager->Count() != 0 && !sparkle->ActiveSelf()) ++silentHits;
+        }
+        w.Frames(4);
+    }
+    EXPECT_GE(hits, 20) << "of 80 taps; misses " << misses;
+    EXPECT_EQ(silentHits, 0) << "every hit shows itself";
+    EXPECT_EQ(showyMisses, 0) << "a miss shows nothing on the piece";
+}
+
 // A player who is quicker than the shelf: a card chosen while the shelf swings in, the control
 // tapped, and another card tapped before the shelf rests. The first tap fixed the design: the
 // second card takes no press, the first design is knitted and its node sweeps, so hits land.
