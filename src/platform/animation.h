@@ -83,6 +83,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation_clip.h"
 #include "platform/data_value.h"
 #include "platform/math.h"
 #include "platform/scene_object.h"
@@ -97,49 +98,6 @@ public:
     virtual ~ColorTarget() = default;
     virtual void SetAnimatedColor(Color color) = 0;
 };
-
-enum class AnimatedProperty : uint8_t { Position, LocalPosition, Rotation, Scale, Active, Color };
-enum class KeyInterpolation : uint8_t { Linear, Step };
-
-struct AnimationKey {
-    float time = 0;                   // seconds from the clip's start
-    std::array<float, 4> value{};     // the first ValueCount() entries are used
-};
-
-struct AnimationTrack {
-    std::string path;                 // relative to the animated object; "" is the object itself
-    AnimatedProperty property = AnimatedProperty::LocalPosition;
-    KeyInterpolation interpolation = KeyInterpolation::Linear;
-    uint8_t valueCount = 3;           // 1 (rotation Z, active), 3 (vectors, rotation XYZ), 4 (colour)
-    std::vector<AnimationKey> keys;   // non-decreasing times, at least one
-    int line = 0;                     // where the track is in its file, for messages
-
-    // The value at `time` seconds into `out` (valueCount floats).
-    void Sample(float time, float* out) const;
-};
-
-struct AnimationEvent {
-    float time = 0;                   // seconds from the clip's start
-    std::string operation;            // a reflected no-argument operation
-    int line = 0;
-};
-
-struct AnimationClip {
-    std::string file;                 // where it came from, for messages
-    float length = 1;                 // seconds, > 0
-    bool loop = false;
-    std::vector<AnimationTrack> tracks;
-    std::vector<AnimationEvent> events;  // sorted by time, file order among equal times
-};
-
-class Assets;
-
-// Reads a clip from parsed data. `fileName` is used in messages (relative to the content folder);
-// `assets` is where "keysFromSvg" files are looked up (a clip that has such keys is refused
-// without it). False with a message ("clips/a.clip:12: track 'Pencil' (localPosition): key 2:
-// ...") and `out` untouched on error.
-bool ReadAnimationClip(const DataValue& root, const std::string& fileName, AnimationClip& out, std::string& error,
-                       Assets* assets = nullptr);
 
 // A clip named by its path in data; reading the field loads the clip through the loader's
 // Assets, so a bad clip file fails the scene load at the field that names it.

@@ -21,7 +21,8 @@
 // refused leaves everything as it was. Revision() counts the changes, for whoever keeps something
 // made from the files (the renderer's textures).
 //
-// Depends on: asset_cache.h, data_file.h, svg_document.h, sprite.h, audio.h, animation.h, log.h. Limits:
+// Depends on: asset_cache.h, data_file.h, svg_document.h, sprite.h, audio_clip.h, animation_clip.h,
+// log.h; not on the world (the asset types have headers of their own). Limits:
 // main thread only; files are read when first asked for; watching them is the caller's business.
 #pragma once
 
@@ -30,9 +31,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/animation.h"
+#include "platform/animation_clip.h"
 #include "platform/asset_cache.h"
-#include "platform/audio.h"
+#include "platform/audio_clip.h"
 #include "platform/data_file.h"
 #include "platform/sprite.h"
 #include "platform/svg_document.h"

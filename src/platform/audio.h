@@ -34,35 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_clip.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
 namespace engine {
-
-// A sound file as the engine knows it. A default clip is "none".
-struct AudioClip {
-    std::string path;        // relative to the content folder; empty for none
-    double length = 0;       // seconds; 0 when missing
-    int sampleRate = 0;      // Hz; 0 when missing
-    int channels = 0;
-    bool missing = false;    // a path was given but the file is absent or unreadable
-
-    bool IsSet() const { return !path.empty(); }
-    // Two clips are the same clip when they name the same file.
-    bool SameAs(const AudioClip& other) const { return path == other.path; }
-};
-
-// What the header parsers learn. False with `error` set when the bytes are not a sound this
-// engine can time.
-struct AudioFileInfo {
-    double length = 0;  // seconds
-    int sampleRate = 0;
-    int channels = 0;
-};
-bool ReadWavInfo(const std::string& bytes, AudioFileInfo& out, std::string& error);
-bool ReadOggVorbisInfo(const std::string& bytes, AudioFileInfo& out, std::string& error);
-// Picks the parser by the file's magic bytes ("RIFF" or "OggS").
-bool ReadAudioFileInfo(const std::string& bytes, AudioFileInfo& out, std::string& error);
 
 // Scene files name a clip by its path (or null for none), read through the world's Assets
 // (Assets::Sound, which caches clips by path). A missing file still loads the scene (the clip is
