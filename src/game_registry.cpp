@@ -19,6 +19,7 @@
 #include "heel/heel_vamp.h"
 #include "heel/knit_hit_sparkle.h"
 #include "platform/engine_types.h"
+#include "services/choice_marks.h"
 #include "services/drag.h"
 #include "services/sounds.h"
 #include "services/station.h"
@@ -52,6 +53,7 @@ void RegisterGameTypes() {
     RegisterSounds();
     RegisterStationManager();
     RegisterDrag();
+    RegisterChoiceMarks();
     RegisterTraceAndCutStation();
     // Sneaker line.
     RegisterJoggerManager();

@@ -73,9 +73,17 @@ TEST_F(JoggerDecorationScene, EveryTileShowsItsOwnOptionAndTheNextButtonLeadsBac
         EXPECT_EQ(Shown(manager->Butns), std::string(5, '0').replace(c, 1, "1"));
         ObjectHandle panel = Find(std::string("DecoCanvas/Grids/") + categories[c].panel);
         ASSERT_EQ(panel->ChildCount(), 1 + 6) << "a title and six tiles";
+        const ObjectHandle tick = Find(std::string("DecoCanvas/DecorationPanel/Dock/Container/") + categories[c].button + "/Tick");
+        EXPECT_FALSE(tick->ActiveSelf()) << "no tick before the category is used";
         for (int tile = 0; tile < 6; ++tile) {
             ClickUiButton(panel->GetChild(1 + tile)->Path());
-            EXPECT_EQ(Shown(*categories[c].options), std::string(6, '0').replace(static_cast<size_t>(tile), 1, "1")) << "tile " << tile;
+            const std::string only = std::string(6, '0').replace(static_cast<size_t>(tile), 1, "1");
+            EXPECT_EQ(Shown(*categories[c].options), only) << "tile " << tile;
+            // The chosen tile, and only it, wears its frame; the category is ticked.
+            std::string framed;
+            for (int t = 0; t < 6; ++t) framed += Find(panel->GetChild(1 + t)->Path() + "/Chosen")->ActiveSelf() ? '1' : '0';
+            EXPECT_EQ(framed, only) << "tile " << tile;
+            EXPECT_TRUE(tick->ActiveSelf());
         }
         if (c < 4) {
             w.Seconds(1.1);

@@ -346,6 +346,20 @@ ORNAMENTS = [("bow", orn_bow), ("wings", orn_wings), ("charm", orn_charm), ("stu
 def backdrop_doc(name, body, defs=""):
     write(name, doc(0, 0, 1360, 768, body, defs))
 
+def thumb_doc(name, body, defs=""):
+    """a background's option icon: the middle of the backdrop cut to the tile's window (140 x 108
+    canvas px), with rounded corners in the tile's white and a dark edge, so it fills its card"""
+    w, h = 996, 768
+    x0 = (1360 - w) / 2
+    r, k = 110, 0.45  # corner radius in backdrop px; k: how far the curve's handles reach
+    x1, y1 = x0 + w, h
+    inner = (f"M {f(x0 + r)} 0 H {f(x1 - r)} C {f(x1 - r*k)} 0 {f(x1)} {f(r*k)} {f(x1)} {f(r)} V {f(y1 - r)} "
+             f"C {f(x1)} {f(y1 - r*k)} {f(x1 - r*k)} {f(y1)} {f(x1 - r)} {f(y1)} H {f(x0 + r)} "
+             f"C {f(x0 + r*k)} {f(y1)} {f(x0)} {f(y1 - r*k)} {f(x0)} {f(y1 - r)} V {f(r)} C {f(x0)} {f(r*k)} {f(x0 + r*k)} 0 {f(x0 + r)} 0 Z")
+    frame = f"M {f(x0 - 2)} -2 H {f(x1 + 2)} V {f(y1 + 2)} H {f(x0 - 2)} Z " + inner
+    b = body + P(frame, "#FFFFFF", extra='fill-rule="evenodd"') + P(inner, "none", OUT, 22)
+    write(name, doc(x0, 0, w, h, b, defs))
+
 def studio():
     defs = ('<radialGradient id="spot" cx="50%" cy="40%" r="60%">'
             '<stop offset="0" stop-color="#FFF8EC"/><stop offset="1" stop-color="#F1D9C4"/></radialGradient>\n')
@@ -361,14 +375,16 @@ def studio():
 def bg_park(rnd):
     defs = lingrad("sky1", [(0, "#8FD3F4"), (1, "#D8F3FF")])
     b = rect(0, 0, 1360, 768, 0, "url(#sky1)")
-    b += circle(1180, 150, 60, "#FFE066", OUT, 3) + circle(1180, 150, 44, "#FFF3A8")
+    # the sun in the corner above the finale's lamps, beside the banner strip
+    b += circle(1276, 56, 40, "#FFE066", OUT, 3) + circle(1276, 56, 29, "#FFF3A8")
     for cx, cy, s in ((820, 160, 1.0), (380, 230, 0.8), (1040, 300, 0.7)):
         b += g(P("M -80 20 C -90 -10 -50 -30 -30 -14 C -20 -46 30 -46 40 -12 C 70 -26 96 0 80 20 Z", "#FFFFFF", OUT, 3), f"translate({cx} {cy}) scale({s})")
     b += P("M 0 520 C 240 420 480 440 700 510 C 900 440 1160 420 1360 500 L 1360 768 L 0 768 Z", "#7BC67B", OUT, 3)
     b += P("M 0 600 C 300 540 700 560 1360 600 L 1360 768 L 0 768 Z", "#5FAE5F")
-    for x in (640, 760, 1260):
-        b += rect(x - 10, 400, 20, 110, 4, "#8B5A3C", OUT, 3)
-        b += circle(x, 380, 56, "#4F9D4F", OUT, 3) + circle(x - 20, 366, 24, "#72BE72")
+    # the right tree stands lower, under the next button's place
+    for x, top in ((640, 380), (760, 380), (1290, 424)):
+        b += rect(x - 10, top + 20, 20, 530 - top - 20, 4, "#8B5A3C", OUT, 3)
+        b += circle(x, top, 56, "#4F9D4F", OUT, 3) + circle(x - 20, top - 14, 24, "#72BE72")
     for _ in range(40):
         x, y = rnd.uniform(0, 1360), rnd.uniform(620, 760)
         b += circle(x, y, 5, rnd.choice(["#FFFFFF", C["yellow"], C["rose_l"]]))
@@ -384,7 +400,7 @@ def night_sky(id_, top, bottom, stars, star_bottom, rnd):
 
 def bg_city(rnd):
     b, defs = night_sky("sky2", "#1F2350", "#5A4A8A", 60, 380, rnd)
-    b += circle(1150, 170, 52, "#FFF4C8") + circle(1172, 156, 46, "#3A3572")
+    b += circle(1270, 56, 40, "#FFF4C8") + circle(1287, 45, 35, "#3A3572")
     x = 0
     while x < 1360:
         w = rnd.uniform(90, 160); h = rnd.uniform(220, 420); col = rnd.choice(["#2E2B5C", "#393468", "#443B78"])
@@ -399,21 +415,22 @@ def bg_city(rnd):
 def bg_beach(rnd):
     defs = lingrad("sky3", [(0, "#FFB48A"), (0.6, "#FFE0B8"), (1, "#FFF2DA")])
     b = rect(0, 0, 1360, 768, 0, "url(#sky3)")
-    b += circle(900, 430, 110, "#FFD26B", extra='opacity="0.9"')
+    b += circle(640, 430, 110, "#FFD26B", extra='opacity="0.9"')
     b += rect(0, 430, 1360, 170, 0, "#3DA9D8")
     for y in (470, 510, 550):
         b += P(f"M 0 {y} " + " ".join(f"Q {x+40} {y-10} {x+80} {y}" for x in range(0, 1360, 80)), "none", "#8FD6F0", 5)
     b += P("M 0 600 C 300 570 900 580 1360 590 L 1360 768 L 0 768 Z", "#F6DDA4", OUT, 3)
-    b += rect(1200, 330, 22, 300, 8, "#9C6A42", OUT, 3, 'transform="rotate(8 1210 480)"')
+    px = 560 - 1200  # the palm, moved left of the shoe
+    b += g(rect(1200, 330, 22, 300, 8, "#9C6A42", OUT, 3, 'transform="rotate(8 1210 480)"'), f"translate({px} 0)")
     for a, ln in ((-160, 170), (-120, 150), (-70, 150), (-25, 170), (15, 150)):
-        r = math.radians(a); top = (1196, 326)
+        r = math.radians(a); top = (1196 + px, 326)
         tip = (top[0] + ln * math.cos(r), top[1] + ln * math.sin(r) + 70)
         mid = ((top[0] + tip[0]) / 2, (top[1] + tip[1]) / 2 - 34)
         nx, ny = -math.sin(r) * 16, math.cos(r) * 16
         leaf = [top, (mid[0] - nx, mid[1] - ny), tip, (mid[0] + nx, mid[1] + ny)]
         b += P(closed_d(leaf, 0.7), "#3E9B4F", OUT, 3)
         b += P(f"M {f(top[0])} {f(top[1])} Q {f(mid[0])} {f(mid[1])} {f(tip[0])} {f(tip[1])}", "none", "#2F7A3C", 3)
-    b += circle(1196, 328, 14, "#8B5A3C", OUT, 3)
+    b += circle(1196 + px, 328, 14, "#8B5A3C", OUT, 3)
     for _ in range(14):
         b += star_shape(rnd.uniform(620, 1340), rnd.uniform(640, 750), 10, 4, "#FF8C6B", rnd.uniform(0, 40), OUT, 2)
     return b, defs
@@ -422,8 +439,8 @@ def bg_space(rnd):
     b, defs = night_sky("sky4", "#140C2A", "#3A1E5C", 90, 768, rnd)
     for _ in range(8):
         b += star_shape(rnd.uniform(600, 1340), rnd.uniform(120, 700), 12, 4, C["gold_l"], 0)
-    b += circle(1150, 230, 90, "#E86A92", OUT, 3) + ellipse(1150, 230, 150, 26, "none", "#F8DC8E", 8, 'transform="rotate(-14 1150 230)"')
-    b += circle(1120, 200, 24, "#F7A3BF")
+    b += circle(420, 250, 90, "#E86A92", OUT, 3) + ellipse(420, 250, 150, 26, "none", "#F8DC8E", 8, 'transform="rotate(-14 420 250)"')
+    b += circle(390, 220, 24, "#F7A3BF")
     b += circle(720, 640, 60, "#2BB3A3", OUT, 3) + circle(700, 620, 14, "#6FD3C7") + circle(740, 660, 10, "#1E8C7F")
     return b, defs
 
@@ -513,6 +530,24 @@ def tile():
     b += rect(6, 6, W - 12, H - 12 - LIP, 22, "none", OUT, SW_UI)
     write("deco_option_tile.svg", doc(0, 0, W, H, b))
 
+def chosen_ring():
+    """over the tile of the option shown on the shoe: a thick gold frame with a dark edge and a
+    small tick badge in its corner; 160 x 140, the tile's size"""
+    W, H = 160, 140
+    b = rect(3, 3, W - 6, H - 6 - LIP + 3, 24, "none", OUT, 12)
+    b += rect(3, 3, W - 6, H - 6 - LIP + 3, 24, "none", "#FFC53D", 7)
+    b += tick_badge(W - 22, 20, 17)
+    write("deco_option_chosen.svg", doc(0, 0, W, H, b))
+
+def tick_badge(cx, cy, r):
+    return (circle(cx, cy, r, C["teal"], OUT, 3.5) +
+            P(f"M {f(cx - r*0.48)} {f(cy + r*0.02)} L {f(cx - r*0.1)} {f(cy + r*0.4)} L {f(cx + r*0.5)} {f(cy - r*0.38)}",
+              "none", "#FFFFFF", r * 0.32, 'stroke-linecap="round" stroke-linejoin="round"'))
+
+def category_tick():
+    """on a category button once the category is done: the tick badge; 48 x 48"""
+    write("deco_category_tick.svg", doc(0, 0, 48, 48, tick_badge(24, 24, 20)))
+
 def board():
     """the option board: a cream card with a teal header band; 400 x 570"""
     W, H, r, hb = 400, 570, 34, 78
@@ -557,8 +592,9 @@ if __name__ == "__main__":
     for i, (name, fn) in enumerate(BACKGROUNDS):
         body, defs = fn(random.Random(20 + i))
         backdrop_doc(f"deco_bg_{name}.svg", body, defs)
+        thumb_doc(f"deco_thumb_{name}.svg", body, defs)
     lights()
     for name, scheme, sym in (("color", "teal", sym_palette), ("sticker", "orange", sym_sticker), ("ornament", "teal", sym_ornament),
                               ("texture", "orange", sym_texture), ("background", "teal", sym_background)):
         round_button(f"deco_category_{name}.svg", 112, scheme, sym)
-    tile(); board(); strip()
+    tile(); chosen_ring(); category_tick(); board(); strip()

@@ -14,7 +14,7 @@ import random
 from common import *
 from ui import round_button
 from joining import PUMP, STILETTO, OUTSOLE, closed, bbox, centred_doc, seam_d, part_sprite
-from decoration import backdrop_doc, star_shape, heart_shape
+from decoration import backdrop_doc, thumb_doc, star_shape, heart_shape
 
 SW = SW_W
 SHOE_VB = (-240, -180, 480, 360)
@@ -424,7 +424,7 @@ def bg_boutique(rnd):
     b = rect(0, 0, 1360, 768, 0, "url(#bq)")
     for x in range(0, 1360, 80):
         b += rect(x, 0, 40, 600, 0, "#FFFFFF", extra='opacity="0.25"')
-    for x in (300, 1200):  # arched shelves with shoe silhouettes
+    for x in (300, 590):  # arched shelves with shoe silhouettes, clear of the next button
         b += P(f"M {x - 110} 600 L {x - 110} 250 C {x - 110} 150 {x + 110} 150 {x + 110} 250 L {x + 110} 600 Z", "#F7A3BF", OUT, 4)
         for y in (300, 420, 540):
             b += rect(x - 100, y, 200, 12, 4, C["gold"], OUT, 3)
@@ -474,7 +474,7 @@ def bg_garden(rnd):
     defs = lingrad("gd", [(0, "#BDE8F7"), (1, "#FCE7F0")])
     b = rect(0, 0, 1360, 768, 0, "url(#gd)")
     b += P("M 0 470 C 300 420 600 460 900 430 C 1100 410 1250 440 1360 430 L 1360 768 L 0 768 Z", "#9BD48E", OUT, 3)
-    for x in (150, 1180):  # rose arches
+    for x in (150, 470):  # rose arches, clear of the next button and the lights
         b += P(f"M {x - 110} 620 L {x - 110} 300 C {x - 110} 160 {x + 110} 160 {x + 110} 300 L {x + 110} 620", "none", "#6FAE5F", 18)
         for _ in range(14):
             a = rnd.uniform(0, math.pi)
@@ -493,7 +493,7 @@ def bg_night(rnd):
     b = rect(0, 0, 1360, 768, 0, "url(#nt)")
     for _ in range(70):
         b += circle(rnd.uniform(0, 1360), rnd.uniform(0, 380), rnd.uniform(1.2, 3), "#FFFFFF", extra=f'opacity="{f(rnd.uniform(0.4, 1))}"')
-    b += circle(1120, 150, 50, "#FFF3C4") + circle(1100, 140, 46, "#1B1F4A", extra='opacity="0.0"')
+    b += circle(1272, 56, 40, "#FFF3C4")  # the moon above the finale's lamps
     x = 0
     while x < 1360:  # the skyline, lit windows
         w = rnd.uniform(70, 140); h = rnd.uniform(160, 360)
@@ -510,14 +510,14 @@ def bg_night(rnd):
 def bg_beach(rnd):
     defs = lingrad("sun", [(0, "#FFB36B"), (0.6, "#FFD6A0"), (1, "#FFE9C7")])
     b = rect(0, 0, 1360, 768, 0, "url(#sun)")
-    b += circle(680, 420, 130, "#FFE066", OUT, 3)
+    b += circle(560, 420, 130, "#FFE066", OUT, 3)  # left of the shoe, clear of the beams
     b += rect(0, 440, 1360, 160, 0, "#4FB3D9")
     for y in (470, 510, 550):
         b += P(f"M 0 {y} " + " ".join(f"Q {x + 40} {y - 10} {x + 80} {y}" for x in range(0, 1360, 80)), "none", "#9FDBF0", 4)
     b += P("M 0 600 C 400 570 900 590 1360 575 L 1360 768 L 0 768 Z", "#F4D7A0", OUT, 3)
     for _ in range(30):
         b += circle(rnd.uniform(0, 1360), rnd.uniform(620, 760), 3, "#E2B97E")
-    for x in (120, 1240):  # palms
+    for x in (120, 520):  # palms, clear of the next button and the beams
         b += P(f"M {x} 620 C {x + 10} 500 {x + 30} 380 {x + 60} 300", "none", "#8B5A3C", 18)
         for a in (-150, -110, -60, -20, 20):
             r = math.radians(a)
@@ -564,6 +564,7 @@ if __name__ == "__main__":
     for i, (name, fn) in enumerate(BACKGROUNDS):
         body, defs = fn(random.Random(40 + i))
         backdrop_doc(f"heel_deco_bg_{name}.svg", body, defs)
+        thumb_doc(f"heel_deco_thumb_{name}.svg", body, defs)
     for name, scheme, sym in (("heel", "orange", sym_heel), ("buckle", "teal", sym_buckle), ("flap", "orange", sym_flap)):
         round_button(f"heel_deco_category_{name}.svg", 112, scheme, sym)
     for i, (x, y) in enumerate(GLUE_AT):
