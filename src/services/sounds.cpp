@@ -69,6 +69,27 @@ void Sounds::Update() {
             rect->anchoredPosition = scene == "MainMenu" ? engine::Vec2{50, -150} : engine::Vec2{50, -50};
         }
     }
+
+    // The Back key outside the main menu (where it asks about quitting) is the pause key: it
+    // closes the open panel, and opens it only where a tap on the settings button would, so it
+    // never pauses what the game keeps the button away from (a fade, the loading screen, an ad).
+    if (scene != "MainMenu" && world.GetInput().BackPressedThisFrame()) {
+        if (Panel && Panel->ActiveInHierarchy()) {
+            PopUpOFF();
+        } else if (SettingsButtonReachable()) {
+            PopUpOn();
+        }
+    }
+}
+
+bool Sounds::SettingsButtonReachable() {
+    engine::SceneObject* button = SettingsBtn.Get();
+    if (!button || !button->ActiveInHierarchy()) return false;
+    const auto rect = button->GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    const engine::ScreenRect r = rect->ScreenRectPixels();
+    const auto reached = GetWorld().GetSystem<engine::UiSystem>().ButtonAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    return reached && reached->ObjectRef() == SettingsBtn && reached->interactable;
 }
 
 // --- Channels and clips ---------------------------------------------------------------------

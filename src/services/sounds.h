@@ -46,6 +46,8 @@ public:
     void PlayPraiseCheer();
     // A greeting cheer: clip 0 or 1 at random.
     void PlayGreetingCheer();
+    // The settings button is shown and a tap at its centre would press it (nothing covers it).
+    bool SettingsButtonReachable();
 
 private:
     friend void RegisterSounds();

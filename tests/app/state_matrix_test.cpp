@@ -1,6 +1,7 @@
 // The state matrix: the autoplay plays a line once to learn the scenes and phases it passes
 // through; then, for every (scene, phase) and every interruption a player can make (the Back key,
-// the settings panel opened and closed, each mute toggle on and off, the home button), a fresh run
+// which asks about quitting in the main menu and pauses elsewhere, the settings panel opened and
+// closed, each mute toggle on and off, the home button), a fresh run
 // plays to that point, interrupts, and plays on to the end. Every case checks that the game goes
 // on to the end of the line, that the open panel freezes game time and every object, that game
 // time runs on at the fixed step once it closes, that a second later the world is the same as
@@ -262,9 +263,31 @@ FrameTask Interrupt(engine::World& world, Action action, int pauseFrames, AfterR
     }
     switch (action) {
         case Action::kBack: {
+            // In the main menu the key asks about quitting (the player stays); elsewhere it is the
+            // pause key, where the settings button could be tapped, and it closes the panel again.
+            const bool inMenu = world.CurrentSceneName() == "MainMenu";
+            const bool pauses = !inMenu && game::Sounds::Instance && game::Sounds::Instance->SettingsButtonReachable();
             input.BackKey();
             co_await Frames(1);
-            if (ObjectHandle no = ButtonBoundTo(world, "NoButton")) co_await TapUi(world, no);  // the exit question: stay
+            if (inMenu) {
+                if (ObjectHandle no = ButtonBoundTo(world, "NoButton")) co_await TapUi(world, no);
+                co_return true;
+            }
+            game::Sounds* sounds = game::Sounds::Instance.Get();
+            const bool open = sounds && sounds->Panel && sounds->Panel->ActiveInHierarchy();
+            if (!pauses) {
+                why = open ? "the Back key opened the panel where its button cannot be tapped" : "n/a (the settings button cannot be tapped here)";
+                co_return true;
+            }
+            if (!open) co_return why = "the Back key did not open the settings panel", true;
+            if (world.TimeScale() != 0) co_return why = "the Back key opened the panel without pausing", true;
+            if (!co_await HoldPaused(world, pauseFrames, why)) co_return true;
+            const double time = world.Time().time;
+            input.BackKey();
+            co_await Frames(1);
+            if (sounds->Panel->ActiveInHierarchy()) co_return why = "a second Back key left the panel open", true;
+            if (world.TimeScale() != 1) co_return why = "the game stayed paused after the Back key closed the panel", true;
+            if (world.Time().time != time) co_return why = "game time ran while the panel closed", true;
             co_return true;
         }
         case Action::kSettings: {

@@ -23,11 +23,20 @@ using testing_support::TestWorld;
 
 namespace {
 
-// A later run of the main menu (no first-run panel), past its first frame.
+// A later run of the main menu (no first-run panel), past its first frame. The scene is named
+// "MainMenu": outside it the Back key belongs to the settings panel.
 struct Rig {
     Rig() {
         game::RegisterGameTypes();
         w->Settings().SetInt("AdsPopUp", 1);
+        w->RegisterScene("MainMenu", [this](engine::World&, std::string&) {
+            Build();
+            return true;
+        });
+        EXPECT_TRUE(w->LoadSceneNow("MainMenu"));
+        w.Frames(1);
+    }
+    void Build() {
         const ObjectHandle manager = w->CreateObject("SoundManager");
         for (int i = 0; i < 3; ++i) manager->AddComponent<AudioSource>()->playOnAwake = false;
         sounds = manager->AddComponent<Sounds>();
@@ -57,7 +66,6 @@ struct Rig {
         exit->ExitPopBg = exitBg;
         exit->blackTexture = backdrop;
         exit->arrayOfButtonsToHide = {play, rate};
-        w.Frames(1);
     }
     ~Rig() { game::Drag::Pause = false; }  // a case that opened the settings panel
     void Back(int frames = 1) {

@@ -66,8 +66,11 @@ Tree BuildTree(engine::World& world) {
     for (int i = 0; i < 5; ++i) t.sounds->Soundslist.push_back(Clip("effect_0" + std::to_string(i), 0.5));
 
     const ObjectHandle canvas = world.CreateObject("Canvas", t.root);
+    canvas->AddComponent<engine::Canvas>();
     t.settingsBtn = world.CreateObject("SettingsBtn", canvas);
     t.settingsBtn->AddComponent<engine::RectTransform>();
+    t.settingsBtn->AddComponent<engine::Image>();
+    t.settingsBtn->AddComponent<engine::Button>();
     t.panel = world.CreateObject("Panel", canvas);
     t.home = world.CreateObject("Home", t.panel);
     t.soundOn = world.CreateObject("SoundOn", t.panel);
@@ -431,6 +434,58 @@ TEST_F(SoundsTest, HomeButtonClosesThePanelAndLeavesThroughTheAdvanceComponent) 
         t.sounds->HomeBtn(ObjectHandle{});  // a binding without a target: closes, goes nowhere
         EXPECT_EQ(w->CurrentSceneName(), "LoadingScene");
         t.settingsBtn->SetActive(true);
+    }
+}
+
+// Outside the main menu the Back key does what a tap on the settings button would, and closes the
+// panel again; where no tap could reach the button, it opens nothing.
+TEST_F(SoundsTest, TheBackKeyOutsideTheMainMenuOpensAndClosesThePanel) {
+    const struct {
+        const char* name;
+        const char* scene;
+        bool hideButton;
+        bool coverButton;
+        bool opens;
+    } cases[] = {
+        {"a station", "Station", false, false, true},
+        {"the settings button hidden", "Station", true, false, false},
+        {"a full-screen card over the button", "Station", false, true, false},
+        {"the main menu (the exit question's key)", "MainMenu", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree& t = Open();  // the live manager, made by the first opening
+        Go(c.scene);
+        Sounds::ShowSettingsButton(!c.hideButton);
+        if (c.coverButton) {
+            const ObjectHandle overlay = w->CreateObject("Overlay");
+            overlay->AddComponent<engine::Canvas>()->sortingOrder = engine::kOverlayCanvasOrder;
+            const ObjectHandle card = w->CreateObject("Card", overlay);
+            auto rect = card->AddComponent<engine::RectTransform>();
+            rect->anchorMin = {0, 0};
+            rect->anchorMax = {1, 1};
+            rect->sizeDelta = {0, 0};
+            card->AddComponent<engine::Image>();
+        }
+        w.Frames(1);
+        const int clicks = device->Plays(kClick);
+        // The key goes down and stays down for half a second: one press.
+        w->GetInput().BackDown();
+        w.Frames(30);
+        w->GetInput().BackUp();
+        w.Frames(1);
+        EXPECT_EQ(Shown(t.panel), c.opens);
+        EXPECT_EQ(w->TimeScale(), c.opens ? 0 : 1);
+        EXPECT_EQ(game::Drag::Pause, c.opens);
+        EXPECT_EQ(device->Plays(kClick) - clicks, c.opens ? 1 : 0);
+        if (!c.opens) continue;
+        EXPECT_TRUE(Shown(t.home));
+        w->GetInput().BackKey();
+        w.Frames(1);
+        EXPECT_FALSE(Shown(t.panel));
+        EXPECT_EQ(w->TimeScale(), 1);
+        EXPECT_FALSE(game::Drag::Pause);
+        EXPECT_EQ(device->Plays(kClick) - clicks, 2);
     }
 }
 
