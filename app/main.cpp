@@ -209,8 +209,11 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
 }
 
 // Builds a world for one run of the game on the front end `frontEnd` (see game_start.h): the
-// settings live where that front end keeps them, unless a file is named.
+// settings live where that front end keeps them, unless a file is named, and URLs open the way
+// that front end opens them.
 bool StartWorld(engine::World& world, const Options& o, const std::string& frontEnd = "headless") {
+    // The window and the page open URLs for real; every other run records them.
+    world.SetAppServices(engine::MakeAppServices(frontEnd));
     game::StartOptions start;
     if (o.seed) start.seed = *o.seed;
     start.settingsFile = o.settingsFile;

@@ -8,9 +8,10 @@
 #include "platform/reflection.h"
 
 #include "ads/mob_ads_network.h"
-#include "services/app_config.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/tween.h"
+#include "services/app_config.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -96,14 +97,19 @@ void MainMenu::RateUs() {
     GetWorld().App().OpenUrl(AppConfig::RatingUrl(id));
 }
 
+std::string MainMenu::WebSite() {
+    engine::World& world = GetWorld();
+    return AppConfig::WebSiteOf(AppConfig::Current(world.GetAssets()), world.App().OwnSite(world.GetAssets().Root()));
+}
+
 void MainMenu::VisitWeb() {
     Click();
-    GetWorld().App().OpenUrl(AppConfig::Current(GetWorld().GetAssets()).WebSite);
+    GetWorld().App().OpenUrl(WebSite());
 }
 
 void MainMenu::Policy() {
     Click();
-    GetWorld().App().OpenUrl(AppConfig::PrivacyPolicyUrl(AppConfig::Current(GetWorld().GetAssets()).WebSite));
+    GetWorld().App().OpenUrl(AppConfig::PrivacyPolicyUrl(WebSite()));
 }
 
 void MainMenu::PrivacyOn() {

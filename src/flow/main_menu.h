@@ -34,6 +34,8 @@ public:
 private:
     friend void RegisterMainMenu();
     void TitleScaling();
+    // The web site address in force (the setting, or the shipped pages when it is empty).
+    std::string WebSite();
     bool banner = false;
 };
 

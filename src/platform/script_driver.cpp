@@ -684,6 +684,8 @@ void ScriptDriver::AddConditions() {
         WordReader r(w, "url-opened URL", error);
         std::string url;
         if (!r.Word("URL", url) || !r.End()) return false;
+        // "{content}" stands for the run's content folder as a file URL (the shipped pages).
+        if (const size_t at = url.find("{content}"); at != std::string::npos) url.replace(at, 9, FileUrl(d.GetWorld().GetAssets().Root()));
         auto* fake = dynamic_cast<RecordingAppServices*>(&d.GetWorld().App());
         if (!fake) return error = "url-opened: this run opens URLs for real", false;
         found = std::to_string(fake->OpenedUrls().size()) + " urls opened";

@@ -94,7 +94,14 @@ bool ReadSettings(const engine::DataValue& root, const std::string& path, AppSet
 
 std::string RatingUrl(const std::string& packageId) { return "market://details?id=" + packageId; }
 
+std::string WebSiteOf(const AppSettings& settings, const std::string& ownSite) { return settings.WebSite.empty() ? ownSite : settings.WebSite; }
+
 std::string SiteRoot(const std::string& site) {
+    // A file URL has no host: the site is the folder its page lies in.
+    if (site.starts_with("file://")) {
+        const size_t slash = site.rfind('/');
+        return slash < std::string_view("file://").size() ? site : site.substr(0, slash);
+    }
     const size_t scheme = site.find("://");
     const size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
     const size_t hostEnd = site.find_first_of("/?#", hostStart);

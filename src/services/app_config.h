@@ -24,7 +24,7 @@ class DataValue;
 namespace game {
 
 struct AppSettings {
-    std::string WebSite;    // the studio's web site, e.g. "https://studio.example"
+    std::string WebSite;    // the studio's web site, e.g. "https://studio.example"; empty: the shipped pages
     std::string PackageId;  // the app's package identifier in the store
     // The ad unit identifiers; empty (or absent) leaves the ad wrapper's own values.
     std::string BannerID;
@@ -47,9 +47,14 @@ bool ReadFile(const std::string& path, AppSettings& out, std::string& error);
 // The same for a file already parsed into `root`; `path` names it in the message.
 bool ReadSettings(const engine::DataValue& root, const std::string& path, AppSettings& out, std::string& error);
 
+// The studio's web site as the menu opens it: the setting, or, when that is empty, `ownSite`,
+// the pages that ship with the game (AppServices::OwnSite), so the links work offline until a
+// release names its site.
+std::string WebSiteOf(const AppSettings& settings, const std::string& ownSite);
 // "market://details?id=" + packageId.
 std::string RatingUrl(const std::string& packageId);
-// The root of `site` (scheme and host, no path): "https://a.example/x/y" -> "https://a.example".
+// The root of `site` (scheme and host, no path): "https://a.example/x/y" -> "https://a.example";
+// for a file URL, the folder of its page: "file:///a/site/about.html" -> "file:///a/site".
 std::string SiteRoot(const std::string& site);
 // The page "privacy-policy.html" at the root of `site`, joined with exactly one '/'.
 std::string PrivacyPolicyUrl(const std::string& site);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "ads/mob_ads_network.h"
 #include "services/app_config.h"
@@ -211,6 +212,8 @@ TEST_F(MainMenuTest, LinksOpenTheExactAddresses) {
         {"https://studio.example/", "com.scene.atelier", "market://details?id=com.scene.atelier", "https://studio.example/privacy-policy.html"},
         {"https://studio.example/games/shoes/", "", "market://details?id=com.config.atelier", "https://studio.example/privacy-policy.html"},
         {"http://studio.example:8080?lang=en", "", "market://details?id=com.config.atelier", "http://studio.example:8080/privacy-policy.html"},
+        // A file URL has no host: the policy lies beside the site's page.
+        {"file:///opt/atelier/content/site/about.html", "", "market://details?id=com.config.atelier", "file:///opt/atelier/content/site/privacy-policy.html"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
@@ -320,12 +323,38 @@ TEST_F(MainMenuTest, TitlePulsesBetweenOneAndEightTenthsEveryTwoSeconds) {
 
 // --- The app's text settings ----------------------------------------------------------------
 
-TEST(AppConfig, TheShippedFileNamesASiteAndAPackage) {
+TEST(AppConfig, TheShippedFileNamesAPackageAndLeavesTheSiteToTheShippedPages) {
     game::AppSettings read;
     std::string error;
     ASSERT_TRUE(game::AppConfig::ReadFile(engine::Assets().PathOf("config/app.json"), read, error)) << error;
-    EXPECT_TRUE(read.WebSite.starts_with("https://")) << read.WebSite;
+    EXPECT_EQ(read.WebSite, "") << "until a release names its site, the links open the game's own pages";
     EXPECT_FALSE(read.PackageId.empty());
+}
+
+// With the site left empty both links open pages that are there on disk, and the privacy policy
+// names every setting the game stores and what the ad network is told.
+TEST_F(MainMenuTest, AnEmptySiteOpensTheShippedPages) {
+    game::AppConfig::Override(Site("", "com.config.atelier"));
+    w->Settings().SetInt("AdsPopUp", 1);
+    Open();
+    menu->VisitWeb();
+    menu->Policy();
+    ASSERT_EQ(Urls().size(), 2u);
+    const std::string root = engine::FileUrl(w->GetAssets().Root()) + "/site/";
+    EXPECT_EQ(Urls()[0], root + "about.html");
+    EXPECT_EQ(Urls()[1], root + "privacy-policy.html");
+    for (const std::string& url : Urls()) EXPECT_TRUE(engine::IsOpenableUrl(url)) << url;
+    std::ifstream about(w->GetAssets().PathOf("site/about.html"));
+    EXPECT_TRUE(about.good());
+    std::ifstream policyFile(w->GetAssets().PathOf("site/privacy-policy.html"));
+    std::stringstream policy;
+    policy << policyFile.rdbuf();
+    for (const char* key : {"AdsPopUp", "ConsentSet", "UnlockSneakers", "npa"}) EXPECT_NE(policy.str().find(key), std::string::npos) << key;
+
+    // On the page the shipped pages are served from the page's own origin.
+    game::AppConfig::Override(Site("", ""));
+    EXPECT_EQ(game::AppConfig::PrivacyPolicyUrl(game::AppConfig::WebSiteOf(game::AppConfig::Current(w->GetAssets()), "https://game.example:8000/about.html")),
+              "https://game.example:8000/privacy-policy.html");
 }
 
 TEST(AppConfig, BadFilesAreRefusedWithTheirNameAndKeepWhatWasRead) {

@@ -129,12 +129,43 @@ TEST(AppServices, OnlyPlainWebAndStoreUrlsMayBeOpened) {
         {"https://example.org/privacy-policy.html", true},
         {"http://example.org", true},
         {"file:///etc/passwd", false},
+        {"file:///opt/atelier/content/site/privacy-policy.html", true},
+        {"file:///opt/atelier/content/site/../../../../etc/shadow.html", false},
+        {"file:///opt/atelier/content/site/%2E%2E/x.html", false},
+        {"file://host/share/x.html", false},
+        {"file:///opt/x.html?a=1", false},
         {"javascript:alert(1)", false},
         {"https://example.org/\n--option", false},
         {"", false},
         {"$(reboot)", false},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::IsOpenableUrl(c.url), c.openable) << c.url;
+}
+
+// A front end's opener gets only openable URLs; a refusal and an opener's failure are logged
+// with the URL (and the opener's reason). A front end without an opener records.
+TEST(AppServices, RunsOpenThroughTheirFrontEndsOpener) {
+    std::vector<std::string> opened;
+    bool fail = false;
+    engine::RegisterUrlOpener("test-front-end", {[&](const std::string& url, std::string& error) {
+                                                      if (fail) return error = "no handler", false;
+                                                      opened.push_back(url);
+                                                      return true;
+                                                  },
+                                                  {}});
+    engine::LogCapture log;
+    std::unique_ptr<engine::AppServices> app = engine::MakeAppServices("test-front-end");
+    app->OpenUrl("https://example.org/privacy-policy.html");
+    app->OpenUrl("javascript:alert(1)");
+    fail = true;
+    app->OpenUrl("market://details?id=x");
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/privacy-policy.html"}));
+    EXPECT_EQ(log.Count("APP: opened url https://example.org/privacy-policy.html"), 1);
+    EXPECT_EQ(log.CountPrefix("APP: refused to open url 'javascript:alert(1)'"), 1);
+    EXPECT_EQ(log.Count("APP: could not open url market://details?id=x: no handler"), 1);
+    EXPECT_EQ(app->OwnSite("/opt/my content"), "file:///opt/my%20content/site/about.html") << "no own-site rule: the shipped file";
+
+    EXPECT_NE(dynamic_cast<engine::RecordingAppServices*>(engine::MakeAppServices("no-such-front-end").get()), nullptr);
 }
 
 TEST(AppServices, TheRecordingFakeKeepsUrlsAndReachabilitySwitches) {

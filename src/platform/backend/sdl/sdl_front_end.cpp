@@ -44,9 +44,16 @@ Vec2 ToPixels(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
     return {x * static_cast<float>(pw) / static_cast<float>(ww), y * static_cast<float>(ph) / static_cast<float>(wh)};
 }
 
-// The SDL backend's offer to start-up: the window, and pictures without one.
+// The SDL backend's offer to start-up: the window, pictures without one, and the desktop's own
+// handler for the URLs a run in the window opens.
 [[maybe_unused]] const bool kRegistered = [] {
     RegisterFrontEnd({"window", &DisplayAvailable, [](const FrontEndOptions& options) { return std::make_unique<SdlWindowFrontEnd>(options); }});
+    RegisterUrlOpener("window", {[](const std::string& url, std::string& error) {
+                          if (SDL_OpenURL(url.c_str()) == 0) return true;
+                          error = SDL_GetError();
+                          return false;
+                      },
+                      {}});
     RegisterPictureMaker([](int width, int height, const std::string& fontPath) -> std::unique_ptr<PictureMaker> {
         return OffscreenPictures::Create(width, height, fontPath);
     });

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +36,18 @@ EM_JS(void, PageTouch, (int phase, float x, float y), {
         changedTouches : [touch]
     }));
 });
+
+// Opens `url` in a new tab: 1 when the browser gave one (a blocked pop-up gives none). The new
+// tab gets no handle on the game's page.
+EM_JS(int, PageOpenTab, (const char* url), {
+    const tab = window.open(UTF8ToString(url), "_blank");
+    if (!tab) return 0;
+    tab.opener = null;
+    return 1;
+});
+
+// The page's origin ("https://host:port"), as a text the caller frees.
+EM_JS(char*, PageOrigin, (), { return allocateUTF8(window.location.origin); });
 
 EM_JS(void, PageDriverEnded, (int code), {
     if (Module.onDriverEnded) Module.onDriverEnded(code);
@@ -91,6 +104,19 @@ WebFrontEnd::Impl* thePageImpl = nullptr;
 [[maybe_unused]] const bool kRegistered = [] {
     RegisterFrontEnd({"page", nullptr, [](const FrontEndOptions& options) { return std::make_unique<WebFrontEnd>(options); }, &RunInPage,
                       [] { return std::make_shared<WebStorageMedium>(); }});
+    // The shipped pages (content/site) are served beside the game's page, at the root of its
+    // origin.
+    RegisterUrlOpener("page", {[](const std::string& url, std::string& error) {
+                                   if (PageOpenTab(url.c_str())) return true;
+                                   error = "the browser opened no tab (a pop-up blocker?)";
+                                   return false;
+                               },
+                               [](const std::string&) {
+                                   char* origin = PageOrigin();
+                                   std::string text = origin ? origin : "";
+                                   std::free(origin);
+                                   return text + "/about.html";
+                               }});
     return true;
 }();
 
