@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,42 @@ TEST_F(ShellSceneTest, TheSoundManagerCarriesItsChannelsClipsAndTree) {
 
 // The loading screen is always reached from another scene: opened after the menu, it must hold
 // its own pieces, one fader (the menu's is gone), and the sound manager's tree kept from the menu.
+// A line of stations shows at most two interstitials: when its soles are done and when the shoe
+// is finished; never after its first station. Followed scene by scene through each station's own
+// advance component, as a player goes, to where the line comes back to the Selection.
+TEST_F(ShellSceneTest, EachLineShowsItsInterstitialsOnlyAtItsNaturalBreaks) {
+    const struct {
+        const char* first;
+        std::vector<std::string> withAd;
+    } lines[] = {
+        {"JoggerSole", {"JoggerMidSole", "JoggerDecoration"}},
+        {"HeelSole", {"HeelMidSole", "HeelDecoration"}},
+    };
+    Load("MainMenu");
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.first);
+        std::vector<std::string> withAd;
+        std::vector<std::string> visited;
+        for (std::string scene = line.first; scene != "Selection" && visited.size() < 12;) {
+            visited.push_back(scene);
+            ASSERT_TRUE(w->LoadSceneNow(scene)) << scene;
+            std::vector<engine::Ref<game::GoToNextSceneScript>> advances;
+            for (const auto& advance : w->FindComponents<game::GoToNextSceneScript>()) {
+                engine::ObjectHandle root = advance->ObjectRef();
+                while (root->Parent()) root = root->Parent();
+                if (!root->GetComponent<game::Sounds>()) advances.push_back(advance);  // not the home button's target
+            }
+            ASSERT_EQ(advances.size(), 1u) << scene << ": a station leads on through one advance component";
+            if (advances[0]->showAdNext) withAd.push_back(scene);
+            const std::optional<std::string> next = game::LoadingScene::SceneName(advances[0]->sceneNumber);
+            ASSERT_TRUE(next) << scene << " leads to scene number " << advances[0]->sceneNumber;
+            scene = *next;
+        }
+        EXPECT_EQ(visited.size(), 6u) << "six stations a line";
+        EXPECT_EQ(withAd, line.withAd);
+    }
+}
+
 TEST_F(ShellSceneTest, LoadingSceneIsWiredCompletely) {
     Load("MainMenu");
     ASSERT_TRUE(w->LoadSceneNow("LoadingScene"));
