@@ -3,9 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -78,12 +77,19 @@ std::string Assets::PathOf(std::string_view path) const {
 }
 
 bool Assets::ReadText(const std::string& path, std::string& out, std::string& error) const {
-    std::ifstream in(PathOf(path), std::ios::binary);
-    if (!in) return error = path + ": no such file under " + root_, false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
+    const FileRead read = ReadFileBounded(PathOf(path), FileKindOf(path), out);
+    if (read.status == FileRead::Status::Missing) return error = path + ": no such file under " + root_, false;
+    if (!read.Ok()) return error = path + ": " + read.problem, false;
     return true;
+}
+
+bool Assets::ReadPicture(const std::string& path, std::string& out, std::string& error) const {
+    if (!ReadText(path, out, error)) return false;
+    if (FileKindOf(path) != FileKind::Picture || !std::string_view(path).ends_with(".svg")) return true;
+    SvgDocument checked;
+    if (SvgDocument::Parse(out, path, checked, error)) return true;
+    out.clear();
+    return false;
 }
 
 SpriteAsset Assets::Sprite(const std::string& path) {

@@ -69,8 +69,12 @@ public:
     void SetRoot(std::string root);
     // The file of a path relative to the content folder; an absolute path is returned unchanged.
     std::string PathOf(std::string_view path) const;
-    // The whole file at `path`. False with "path: no such file under ROOT" when it cannot be read.
+    // The whole file at `path`, read as file_read.h reads (regular files within their kind's cap).
+    // False with "path: no such file under ROOT" when it is absent, "path: <why>" when refused.
     bool ReadText(const std::string& path, std::string& out, std::string& error) const;
+    // A picture's bytes for drawing: ReadText, and for an SVG the SVG reader's checks as well, so
+    // that nothing the rasteriser could not finish (see svg_document.h) reaches it.
+    bool ReadPicture(const std::string& path, std::string& out, std::string& error) const;
 
     // The sprite at `path`; an empty path gives the "none" sprite, a bad file the placeholder.
     SpriteAsset Sprite(const std::string& path);

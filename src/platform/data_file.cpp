@@ -1,14 +1,13 @@
 // Data files: a recursive-descent reader of JSON with comments and trailing commas. See
 // data_file.h for the accepted language and the form of its messages.
 #include "platform/data_file.h"
+#include "platform/file_read.h"
 #include "platform/float_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <unordered_set>
 
 namespace engine {
@@ -379,18 +378,17 @@ bool ParseDataText(std::string_view text, const std::string& fileName, DataValue
 }
 
 bool ParseDataFile(const std::string& path, DataValue& out, DataFileError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    const FileRead read = ReadFileBounded(path, FileKind::Data, text);
+    if (read.status == FileRead::Status::Missing) {
         error = {path, 0, 0, "cannot open the file"};
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = {path, 0, 0, "cannot read the file"};
+    if (!read.Ok()) {
+        error = {path, 0, 0, read.problem};
         return false;
     }
-    return ParseDataText(buffer.str(), path, out, error);
+    return ParseDataText(text, path, out, error);
 }
 
 bool ParseDataText(std::string_view text, const std::string& fileName, DataValue& out, std::string& error) {

@@ -199,7 +199,10 @@ private:
             sources_.push_back({includedFile, world_.GetAssets().DataFile(includedFile)});
             const Source& included = sources_.back();
             if (!included.data->parsed) {
-                if (included.data->syntax.line == 0) return Fail(file, item.Line(), "", "include", "cannot open '" + included.file + "'");
+                if (included.data->syntax.line == 0) {
+                    const std::string& why = included.data->syntax.what;
+                    return Fail(file, item.Line(), "", "include", "cannot open '" + included.file + "'" + (why == "cannot open the file" ? "" : ": it " + why));
+                }
                 return Fail(included.file, included.data->syntax.line, "", "", SyntaxMessage(included.data->syntax));
             }
             const DataValue& root = included.data->root;

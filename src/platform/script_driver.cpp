@@ -2,19 +2,16 @@
 #include "platform/float_text.h"
 #include "platform/front_end.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/animation.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/data_file.h"
+#include "platform/file_read.h"
 #include "platform/particles.h"
 #include "platform/reflection.h"
 #include "platform/ui.h"
@@ -154,17 +151,17 @@ bool ParseScript(std::string_view text, const std::string& fileName, std::vector
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptLine>& out, std::string& error) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return error = path + ": cannot read the script (no such file)", false;
-    if (!S_ISREG(info.st_mode)) return error = path + ": cannot read the script (not a regular file)", false;
-    if (static_cast<unsigned long long>(info.st_size) > kMaxScriptBytes)
-        return error = path + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes", false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return error = path + ": cannot read the script", false;
-    // Read with the cap again: the file may grow between the check and the read.
-    std::string text(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    static_assert(kMaxScriptBytes <= 1 << 20, "a script is read as an option's file");
+    std::string text;
+    const FileRead read = ReadFileBounded(path, FileKind::Options, text);
+    switch (read.status) {
+        case FileRead::Status::Read: break;
+        case FileRead::Status::Missing: return error = path + ": cannot read the script (no such file)", false;
+        case FileRead::Status::Folder:
+        case FileRead::Status::NotRegular: return error = path + ": cannot read the script (not a regular file)", false;
+        case FileRead::Status::TooLarge: return error = path + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes", false;
+        case FileRead::Status::Unreadable: return error = path + ": the script " + read.problem, false;
+    }
     if (text.size() > kMaxScriptBytes) return error = path + ": the script is larger than " + std::to_string(kMaxScriptBytes) + " bytes", false;
     return ParseScript(text, path, out, error);
 }

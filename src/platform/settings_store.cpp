@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 #include <cerrno>
@@ -92,49 +93,19 @@ struct ReadResult {
 };
 
 ReadResult ReadWholeFile(const std::string& path) {
+    static_assert(kMaxFileBytes <= 1 << 20, "the settings file is read as an option's file");
     ReadResult result;
-    // O_NONBLOCK so that a FIFO at the path cannot hang the game at start-up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        // ENOTDIR: a parent is not a folder, so there is no file here to lose either.
-        if (err == ENOENT || err == ENOTDIR) return result;
-        result.kind = ReadResult::Kind::Unreadable;
-        result.problem = "cannot be read (" + ErrnoText(err) + ")";
-        return result;
+    const FileRead read = ReadFileBounded(path, FileKind::Options, result.content);
+    switch (read.status) {
+        case FileRead::Status::Read: result.kind = ReadResult::Kind::Read; return result;
+        // Also when a parent is not a folder: there is no file here to lose either.
+        case FileRead::Status::Missing: return result;
+        case FileRead::Status::Folder: result.problem = "is a folder, not a settings file"; break;
+        case FileRead::Status::NotRegular: result.problem = "is not a regular file"; break;
+        case FileRead::Status::TooLarge: result.problem = read.problem + ", too large for a settings file"; break;
+        case FileRead::Status::Unreadable: result.problem = read.problem; break;
     }
     result.kind = ReadResult::Kind::Unreadable;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.problem = "cannot be read (" + ErrnoText(errno) + ")";
-    } else if (S_ISDIR(info.st_mode)) {
-        result.problem = "is a folder, not a settings file";
-    } else if (!S_ISREG(info.st_mode)) {
-        result.problem = "is not a regular file";
-    } else if (info.st_size > kMaxFileBytes) {
-        result.problem = "is " + std::to_string(info.st_size) + " bytes, too large for a settings file";
-    } else {
-        result.kind = ReadResult::Kind::Read;
-        char buffer[8192];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                result.kind = ReadResult::Kind::Unreadable;
-                result.problem = "cannot be read (" + ErrnoText(errno) + ")";
-                break;
-            }
-            result.content.append(buffer, static_cast<std::size_t>(got));
-            if (static_cast<long long>(result.content.size()) > kMaxFileBytes) {
-                result.kind = ReadResult::Kind::Unreadable;
-                result.problem = "grew past " + std::to_string(kMaxFileBytes) + " bytes while being read";
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    if (result.kind != ReadResult::Kind::Read) result.content.clear();
     return result;
 }
 

@@ -1,9 +1,10 @@
 // The world's ad network. See ad_service.h.
 #include "platform/ads/ad_service.h"
 
-#include <fstream>
+#include <string_view>
 
 #include "platform/ads/stand_in_network.h"
+#include "platform/file_read.h"
 #include "platform/log.h"
 
 namespace engine::ads {
@@ -82,15 +83,19 @@ AdNetwork& AdService::Network() {
 bool ConfigureStandIn(const std::string& file, std::string_view items, std::string& error) {
     Behaviour behaviour;
     if (!file.empty()) {
-        std::ifstream in(file);
-        if (!in) {
-            error = "ads file '" + file + "': cannot be read";
+        std::string text;
+        if (const FileRead read = ReadFileBounded(file, FileKind::Options, text); !read.Ok()) {
+            error = "ads file '" + file + "': " + (read.status == FileRead::Status::Missing ? "cannot be read (no such file)" : read.problem);
             return false;
         }
-        std::string line, joined;
-        while (std::getline(in, line)) {
-            if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-            joined += line + ",";
+        std::string joined;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string_view line(text.data() + start, end - start);
+            if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+            joined.append(line).append(",");
+            start = end + 1;
         }
         std::string why;
         if (!ParseBehaviour(joined, behaviour, why)) {

@@ -268,6 +268,8 @@ TEST(StandInConfig, FlagsAndFileSetTheBehaviourOfNewWorlds) {
     } bad[] = {
         {"", "fill=2", "--ads: ad behaviour item 'fill=2'"},
         {file + ".missing", "", "cannot be read"},
+        {"/dev/zero", "", "is not a regular file"},
+        {::testing::TempDir(), "", "is a folder"},
     };
     for (const auto& c : bad) {
         error.clear();

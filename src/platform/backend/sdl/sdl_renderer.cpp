@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/assets.h"
+#include "platform/file_read.h"
 #include "platform/front_end.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -107,7 +108,7 @@ SDL_Texture* SdlRenderer::Texture(const Assets& assets, const std::string& path,
     // The bytes come through Assets, so packaged content draws like files on disk.
     std::string bytes, why;
     SDL_Surface* surface = nullptr;
-    if (assets.ReadText(path, bytes, why)) {
+    if (assets.ReadPicture(path, bytes, why)) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
         surface = !rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
@@ -135,6 +136,13 @@ TTF_Font* SdlRenderer::Font(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
     if (fontFailed_ || !TTF_WasInit()) return nullptr;
+    // The font library opens the path itself: a folder, a FIFO or a huge file is refused first.
+    if (const FileRead check = CheckFileBounded(fontPath_, FileKind::Font); !check.Ok()) {
+        fontFailed_ = true;
+        Log::Error("RENDER: cannot open font '" + fontPath_ + "': it " + (check.status == FileRead::Status::Missing ? "does not exist" : check.problem) +
+                   "; texts are not drawn");
+        return nullptr;
+    }
     TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
     if (!font) {
         fontFailed_ = true;
