@@ -12,12 +12,20 @@ seconds="$2"
 jobs="${ATELIER_JOBS:-2}"
 status=0
 summary=""
+# Inputs up to 64 KB, but SVG documents up to 256 KB: deep nesting takes room (30,000 groups
+# are about 200 KB), and the seeds in fuzz/seeds/svg_path start the fuzzer deep.
+max_len_of() {
+  case "$1" in
+    svg_path) echo 262144 ;;
+    *) echo 65536 ;;
+  esac
+}
 run_one() {
   local target="$1"; shift
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
   local log="$build/findings/$target.log"
   if "$build/fuzz/${target}_fuzzer" "$build/corpus/$target" "$@" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" >"$log" 2>&1; then
+       -max_len="$(max_len_of "$target")" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" >"$log" 2>&1; then
     echo "ok"
   else
     echo "FAILED"

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -64,9 +67,158 @@ std::string Describe(const pugi::xml_node& element) {
     return "<" + std::string(element.name()) + (id ? " id=\"" + std::string(id.value()) + "\"" : std::string()) + ">";
 }
 
+std::string DoubleText(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", v);
+    return buffer;
+}
+
 int LineOf(std::string_view text, ptrdiff_t offset) {
     const auto end = text.begin() + std::clamp<ptrdiff_t>(offset, 0, static_cast<ptrdiff_t>(text.size()));
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+}
+
+// A number at the front of `text` (what follows, a unit say, is left); false when none.
+bool LeadingNumber(std::string_view& text, double& out) {
+    text = Trim(text);
+    while (!text.empty() && (IsSpace(text.front()) || text.front() == ',')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    if (text.front() == '+') text.remove_prefix(1);
+    const auto [end, ec] = FloatFromChars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end == text.data() || !std::isfinite(out)) return false;
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    return true;
+}
+
+double NumberAttribute(const pugi::xml_node& element, const char* name) {
+    std::string_view text = element.attribute(name).value();
+    double value = 0;
+    return LeadingNumber(text, value) ? std::abs(value) : 0;
+}
+
+// What a path's `d` costs the rasteriser: its segments, and an upper bound of its length (a
+// curve is no longer than its control polygon; an arc no longer than its ellipse or its chord
+// times pi). Stops counting at `maxSegments` + 1.
+struct PathCost {
+    long segments = 0;
+    double length = 0;
+};
+
+PathCost CostOfPathData(std::string_view d, long maxSegments) {
+    PathCost cost;
+    double x = 0, y = 0, startX = 0, startY = 0;
+    char command = 0;
+    auto arity = [](char c) {
+        switch (c | 0x20) {
+            case 'm': case 'l': case 't': return 2;
+            case 'h': case 'v': return 1;
+            case 'c': return 6;
+            case 's': case 'q': return 4;
+            case 'a': return 7;
+            default: return 0;
+        }
+    };
+    while (cost.segments <= maxSegments) {
+        while (!d.empty() && (IsSpace(d.front()) || d.front() == ',')) d.remove_prefix(1);
+        if (d.empty()) break;
+        if (std::isalpha(static_cast<unsigned char>(d.front()))) {
+            command = d.front();
+            d.remove_prefix(1);
+            if ((command | 0x20) == 'z') {
+                cost.length += std::hypot(startX - x, startY - y);
+                x = startX, y = startY;
+                ++cost.segments;
+                command = 0;
+            }
+            continue;
+        }
+        const int n = arity(command);
+        double v[7] = {};
+        bool read = n > 0;
+        for (int i = 0; i < n && read; ++i) read = LeadingNumber(d, v[i]);
+        if (!read) break;  // the path's own reader names what is wrong with it
+        const bool relative = command >= 'a';
+        const double ox = relative ? x : 0, oy = relative ? y : 0;
+        double px = x, py = y;  // walk the control points
+        auto to = [&](double nx, double ny) {
+            cost.length += std::hypot(nx - px, ny - py);
+            px = nx, py = ny;
+        };
+        switch (command | 0x20) {
+            case 'h': to(v[0] + (relative ? x : 0), y); break;
+            case 'v': to(x, v[0] + (relative ? y : 0)); break;
+            case 'a': {
+                const double ex = ox + v[5], ey = oy + v[6];
+                cost.length += 3.1416 * std::max({2 * v[0], 2 * v[1], std::hypot(ex - x, ey - y)});
+                px = ex, py = ey;
+                break;
+            }
+            default:
+                for (int i = 0; i + 1 < n; i += 2) to(ox + v[i], oy + v[i + 1]);
+        }
+        if ((command | 0x20) == 'm') {
+            cost.length -= std::hypot(px - x, py - y);  // a move draws nothing
+            startX = px, startY = py;
+            command = relative ? 'l' : 'L';  // later pairs are lines
+        }
+        x = px, y = py;
+        ++cost.segments;
+    }
+    return cost;
+}
+
+PathCost CostOfPoints(std::string_view points, bool closed) {
+    PathCost cost;
+    double x0 = 0, y0 = 0, px = 0, py = 0, x = 0, y = 0;
+    while (LeadingNumber(points, x) && LeadingNumber(points, y)) {
+        if (cost.segments == 0) x0 = x, y0 = y;
+        else cost.length += std::hypot(x - px, y - py);
+        px = x, py = y;
+        ++cost.segments;
+    }
+    if (closed) cost.length += std::hypot(x0 - px, y0 - py);
+    return cost;
+}
+
+// What a drawn element costs: its segments and the length of its stroke.
+PathCost CostOf(const pugi::xml_node& e, long maxSegments) {
+    const std::string_view name = e.name();
+    const double kPi = 3.14159265358979;
+    if (name == "path") return CostOfPathData(e.attribute("d").value(), maxSegments);
+    if (name == "polyline" || name == "polygon") return CostOfPoints(e.attribute("points").value(), name == "polygon");
+    if (name == "rect") return {4, 2 * (NumberAttribute(e, "width") + NumberAttribute(e, "height"))};
+    if (name == "circle") return {4, 2 * kPi * NumberAttribute(e, "r")};
+    if (name == "ellipse") return {4, 2 * kPi * std::max(NumberAttribute(e, "rx"), NumberAttribute(e, "ry"))};
+    if (name == "line") {
+        return {1, std::hypot(NumberAttribute(e, "x2") - NumberAttribute(e, "x1"), NumberAttribute(e, "y2") - NumberAttribute(e, "y1"))};
+    }
+    return {};
+}
+
+// An element's own stroke-dasharray (the attribute, or a declaration in its style), if it has one.
+std::optional<std::string_view> OwnDashArray(const pugi::xml_node& e) {
+    std::string_view style = e.attribute("style").value();
+    for (size_t at = style.find("stroke-dasharray"); at != std::string_view::npos; at = style.find("stroke-dasharray", at + 1)) {
+        std::string_view rest = style.substr(at + 16);
+        rest = Trim(rest);
+        if (rest.empty() || rest.front() != ':') continue;
+        rest.remove_prefix(1);
+        return rest.substr(0, rest.find(';'));
+    }
+    if (const pugi::xml_attribute a = e.attribute("stroke-dasharray")) return std::string_view(a.value());
+    return std::nullopt;
+}
+
+// The length of one round of a dash pattern ("6 5", "4,3"); 0 for none ("none", empty, all zero).
+double DashPeriod(std::string_view pattern) {
+    double total = 0, value = 0;
+    int count = 0;
+    while (LeadingNumber(pattern, value)) {
+        total += std::abs(value);
+        ++count;
+        while (!pattern.empty() && std::isalpha(static_cast<unsigned char>(pattern.front()))) pattern.remove_prefix(1);  // px
+    }
+    return count % 2 == 1 ? 2 * total : total;  // an odd list repeats to make pairs
 }
 
 bool ReadSize(const pugi::xml_node& root, SvgBox& box, std::string& error) {
@@ -106,12 +258,36 @@ bool SvgDocument::Parse(std::string_view text, const std::string& fileName, SvgD
     std::string why;
     if (!ReadSize(root, doc.box_, why)) return error = fileName + ": " + why, false;
 
-    // Every path with an id, and the nearest element whose transform moves it.
+    // Every path with an id, and the nearest element whose transform moves it; and on the way,
+    // what the rasteriser could not finish: nesting, segments and dashes past the bounds.
     struct Visit {
-        static void Walk(const pugi::xml_node& node, const std::string& transformedBy, SvgDocument& into) {
+        SvgDocument& into;
+        const std::string& fileName;
+        std::string& error;
+        long segments = 0;
+
+        bool Walk(const pugi::xml_node& node, const std::string& transformedBy, double dashPeriod, int depth) {
             for (const pugi::xml_node& child : node.children()) {
                 if (child.type() != pugi::node_element) continue;
+                if (depth + 1 > kMaxSvgDepth) {
+                    return error = fileName + ": " + Describe(child) + " is nested " + std::to_string(depth + 1) + " elements deep; at most " +
+                                   std::to_string(kMaxSvgDepth) + " are read",
+                           false;
+                }
                 const std::string by = child.attribute("transform") ? Describe(child) : transformedBy;
+                double period = dashPeriod;
+                if (const auto own = OwnDashArray(child)) period = DashPeriod(*own);
+                const PathCost cost = CostOf(child, kMaxSvgSegments - segments);
+                segments += cost.segments;
+                if (segments > kMaxSvgSegments) {
+                    return error = fileName + ": " + Describe(child) + " brings the file's path segments past " + std::to_string(kMaxSvgSegments), false;
+                }
+                if (period > 0 && cost.length / period > static_cast<double>(kMaxSvgDashes)) {
+                    return error = fileName + ": " + Describe(child) + " has a dash pattern too fine for its length (a round of " +
+                                   DoubleText(period) + " over about " + DoubleText(cost.length) + " units makes more than " +
+                                   std::to_string(kMaxSvgDashes) + " dashes)",
+                           false;
+                }
                 if (std::string_view(child.name()) == "path" && child.attribute("id")) {
                     PathElement& path = into.paths_[child.attribute("id").value()];
                     if (++path.count == 1) {
@@ -120,11 +296,15 @@ bool SvgDocument::Parse(std::string_view text, const std::string& fileName, SvgD
                         path.transformedBy = by;
                     }
                 }
-                Walk(child, by, into);
+                if (!Walk(child, by, period, depth + 1)) return false;
             }
+            return true;
         }
     };
-    Visit::Walk(root, root.attribute("transform") ? Describe(root) : std::string(), doc);
+    Visit visit{doc, fileName, error};
+    double rootPeriod = 0;
+    if (const auto own = OwnDashArray(root)) rootPeriod = DashPeriod(*own);
+    if (!visit.Walk(root, root.attribute("transform") ? Describe(root) : std::string(), rootPeriod, 1)) return false;
     out = std::move(doc);
     return true;
 }

@@ -13,6 +13,14 @@
 // with the same id. Other elements (and the transforms of paths that are only drawn) do not
 // matter to the engine: the renderer draws the whole file.
 //
+// What the rasteriser could not finish in bounded time is refused too, naming the file and the
+// element: elements nested deeper than kMaxSvgDepth (the root is level 1), more than
+// kMaxSvgSegments path segments in the whole file (every command of a `d`, every point of a
+// polyline or polygon, four for a rect, circle or ellipse), and a stroke dash pattern (its own or
+// inherited) whose round is so short that the element's length -- bounded from above: a curve by
+// its control polygon -- makes more than kMaxSvgDashes dashes. The shipped art stays far below
+// each bound (4 levels, 2,000 segments in a file, a few hundred dashes).
+//
 // Depends on: pugixml (Debian's libpugixml-dev), svg_path.h. Limits: <use> references, CSS and
 // nested <svg> viewports are not followed.
 #pragma once
@@ -27,6 +35,10 @@
 namespace engine {
 
 // The root element's viewBox in SVG units.
+inline constexpr int kMaxSvgDepth = 64;
+inline constexpr long kMaxSvgSegments = 50000;
+inline constexpr long kMaxSvgDashes = 10000;
+
 struct SvgBox {
     float minX = 0, minY = 0, width = 0, height = 0;
     friend bool operator==(const SvgBox&, const SvgBox&) = default;

@@ -3,7 +3,11 @@
 // must still read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/assets.h"
 #include "platform/svg_document.h"
@@ -130,6 +134,79 @@ TEST(SvgDocument, RefusesWhatItCannotHonour) {
         EXPECT_EQ(error, c.message);
         EXPECT_DOUBLE_EQ(path.Length(), 9.0) << "untouched on error";
     }
+}
+
+std::string Nested(int depth) {
+    std::string text = "<svg viewBox=\"0 0 10 10\">";
+    for (int i = 1; i < depth; ++i) text += "<g id=\"g" + std::to_string(i + 1) + "\">";
+    for (int i = 1; i < depth; ++i) text += "</g>";
+    return text + "</svg>";
+}
+
+std::string ManySegments(long segments) {
+    std::string d = "M 0 0";
+    for (long i = 1; i < segments; ++i) d += " L " + std::to_string(i % 10) + " 1";
+    return "<svg viewBox=\"0 0 10 10\"><path id=\"long\" d=\"" + d + "\"/></svg>";
+}
+
+// What the rasteriser could not finish is refused before it is drawn: deep nesting (which also
+// overflowed this reader's own stack at 30,000 levels), too many segments, a dash pattern too
+// fine for the stroke's length, however the pattern reaches the element.
+TEST(SvgDocument, RefusesWhatTheRasteriserCouldNotFinish) {
+    const struct {
+        const char* name;
+        std::string doc;
+        const char* message;  // null: reads
+    } cases[] = {
+        {"nesting at the bound", Nested(engine::kMaxSvgDepth), nullptr},
+        {"nesting past the bound", Nested(engine::kMaxSvgDepth + 1), "art/d.svg: <g id=\"g65\"> is nested 65 elements deep; at most 64 are read"},
+        {"thirty thousand groups", Nested(30000), "art/d.svg: <g id=\"g65\"> is nested 65 elements deep; at most 64 are read"},
+        {"segments at the bound", ManySegments(engine::kMaxSvgSegments), nullptr},
+        {"segments past the bound", ManySegments(engine::kMaxSvgSegments + 1),
+         "art/d.svg: <path id=\"long\"> brings the file's path segments past 50000"},
+        {"a shipped dash pattern", R"(<svg viewBox="0 0 100 100"><path d="M 0 0 C 50 0 50 100 100 100" stroke-dasharray="6 5"/></svg>)", nullptr},
+        {"a fine dash on a path",
+         R"(<svg viewBox="0 0 100 100"><path id="p" d="M0 0 h 100 v 100" stroke="#000" stroke-dasharray="0.001"/></svg>)",
+         "art/d.svg: <path id=\"p\"> has a dash pattern too fine for its length (a round of 0.002 over about 200 units makes more than 10000 dashes)"},
+        {"a fine dash from a group's style on a circle",
+         R"(<svg viewBox="0 0 100 100"><g style="stroke:#000; stroke-dasharray: 0.01, 0.01"><circle id="c" r="40"/></g></svg>)",
+         "art/d.svg: <circle id=\"c\"> has a dash pattern too fine for its length (a round of 0.02 over about 251.3 units makes more than 10000 dashes)"},
+        {"an arc counts by its radius",
+         R"(<svg viewBox="0 0 100 100"><path id="a" d="M 0 0 a 1000 1000 0 1 1 1 0" stroke-dasharray="0.1 0.1"/></svg>)",
+         "art/d.svg: <path id=\"a\"> has a dash pattern too fine for its length (a round of 0.2 over about 6283 units makes more than 10000 dashes)"},
+        {"none turns an inherited pattern off",
+         R"(<svg viewBox="0 0 100 100" stroke-dasharray="0.001"><line x1="0" y1="0" x2="1" y2="0"/><g stroke-dasharray="none"><rect width="90" height="90"/></g></svg>)",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SvgDocument doc;
+        std::string error;
+        EXPECT_EQ(SvgDocument::Parse(c.doc, "art/d.svg", doc, error), c.message == nullptr);
+        EXPECT_EQ(error, c.message ? c.message : "");
+    }
+}
+
+// The renderer reads pictures through Assets::ReadPicture: a refused SVG never reaches the
+// rasteriser, while a PNG or a good SVG comes back whole.
+TEST(SvgDocument, PicturesForDrawingPassTheReadersChecks) {
+    const fs::path folder = fs::path(::testing::TempDir()) / ("atelier_svg_pictures_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "art");
+    const std::string fine = R"(<svg viewBox="0 0 10 10"><path id="p" d="M0 0 h 1000" stroke-dasharray=".01"/></svg>)";
+    const std::string good = R"(<svg viewBox="0 0 10 10"><path d="M0 0 h 10" stroke-dasharray="2"/></svg>)";
+    std::ofstream(folder / "art/fine.svg") << fine;
+    std::ofstream(folder / "art/good.svg") << good;
+    std::ofstream(folder / "art/fine.png") << fine;  // not read as SVG
+    engine::Assets assets(folder.string());
+    std::string bytes, error;
+    EXPECT_FALSE(assets.ReadPicture("art/fine.svg", bytes, error));
+    EXPECT_EQ(error.rfind("art/fine.svg: <path id=\"p\"> has a dash pattern too fine", 0), 0u) << error;
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(assets.ReadPicture("art/good.svg", bytes, error)) << error;
+    EXPECT_EQ(bytes, good);
+    EXPECT_TRUE(assets.ReadPicture("art/fine.png", bytes, error)) << error;
+    EXPECT_EQ(bytes, fine);
+    fs::remove_all(folder);
 }
 
 // Every SVG under content/ reads, and every outline a scene or clip names reads too (the content
