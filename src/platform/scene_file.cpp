@@ -385,6 +385,11 @@ private:
             const DataValue* name = desc.Get("name");
             if (!name && !placement) return Fail(file, desc.Line(), Join(parentPath, "?"), "name", "an object needs a name");
             if (name && !name->IsString()) return Fail(file, name->Line(), Join(parentPath, "?"), "name", "expected a non-empty name, found " + std::string(name->KindName()));
+            // Each level of prefabs and repeats is bounded, their product is not: the count is.
+            if (++objectCount_ > kMaxSceneObjects) {
+                return Fail(file, desc.Line(), Join(parentPath, NameOf(desc)), "",
+                            "the scene expands to more than " + std::to_string(kMaxSceneObjects) + " objects (count its prefabs and repeats)");
+            }
             object = world_.CreateObject(placement ? placement->name : name->AsString(), parent);
             if (!parent) roots_.push_back(object);
         }
@@ -571,6 +576,7 @@ private:
     std::deque<Source> sources_;  // prefabs and pending fields point into these trees
     std::map<std::string, Prefab, std::less<>> prefabs_;
     std::vector<std::string> prefabStack_;
+    size_t objectCount_ = 0;
     std::vector<ObjectHandle> roots_;
     std::vector<PendingField> pendingFields_;
     std::deque<DataValue> expanded_;

@@ -13,6 +13,12 @@ namespace engine {
 
 class World;
 
+// The most objects one scene file may expand to, its prefabs and repeats counted out: each level
+// of them is bounded, their product would not be. The largest shipped scene has 341 objects; a
+// file past this is refused (by file and line) at the object that passes it, before it has
+// cost more than a few tens of megabytes.
+inline constexpr size_t kMaxSceneObjects = 20000;
+
 struct SceneFileError {
     std::string file;
     int line = 0;

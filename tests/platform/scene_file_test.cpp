@@ -365,3 +365,46 @@ TEST_F(BuildListTest, ABadListIsRefusedAndRegistersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each level of prefabs and repeats is within its own bound, but their product is capped too:
+// a chain of two-child prefabs 20 deep (a million objects) or a repeat of 10,000 inside another
+// is refused at the object that passes the cap, with nothing left built.
+TEST_F(BuildListTest, AFileThatExpandsToTooManyObjectsIsRefusedByFileAndLine) {
+    std::string chain = "{\"prefabs\": {\n  \"P0\": {\"name\": \"Leaf\"},\n";
+    for (int level = 1; level <= 20; ++level) {
+        const std::string below = "{\"prefab\": \"P" + std::to_string(level - 1) + "\"}";
+        chain += "  \"P" + std::to_string(level) + "\": {\"name\": \"N\", \"children\": [" + below + ", " + below + "]},\n";
+    }
+    chain += "},\n\"objects\": [{\"prefab\": \"P20\"}]}\n";
+    Write("scenes/Chain.scene", chain);
+    const std::string line = "{\"points\": [[0, 0], [1, 0]]}";
+    Write("scenes/Repeats.scene", "{\"objects\": [\n{\"name\": \"Row\", \"repeat\": {\"count\": 10000, \"along\": " + line +
+                                      "},\n \"children\": [\n  {\"name\": \"Dot\", \"repeat\": {\"count\": 10000, \"along\": " + line + "}}]}]}\n");
+    Write("scenes/AtTheCap.scene", "{\"objects\": [{\"name\": \"Dot\", \"repeat\": {\"count\": 10000, \"along\": " + line +
+                                       "}}, {\"name\": \"Dash\", \"repeat\": {\"count\": 10000, \"along\": " + line + "}}]}\n");
+    const struct {
+        const char* scene;
+        std::string message;  // empty: builds
+    } cases[] = {
+        {"scenes/Chain.scene", "scenes/Chain.scene:2: object 'N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/Leaf': the scene expands to more than 20000 objects (count its prefabs and repeats)"},
+        {"scenes/Repeats.scene", "scenes/Repeats.scene:4: object 'Row1/Dot': the scene expands to more than 20000 objects (count its prefabs and repeats)"},
+        {"scenes/AtTheCap.scene", ""},
+    };
+    for (const auto& c : cases) {
+        TestWorld w;
+        w->GetAssets().SetRoot(dir);
+        SceneFileError error;
+        w->RegisterScene("S", [&](engine::World& world, std::string&) { return engine::BuildSceneFromFile(world, c.scene, error); });
+        EXPECT_EQ(w->LoadSceneNow("S"), c.message.empty()) << c.scene;
+        if (c.message.empty()) {
+            EXPECT_EQ(w->ObjectCount(), engine::kMaxSceneObjects) << c.scene;
+            continue;
+        }
+        EXPECT_EQ(error.ToString(), dir + "/" + c.message);
+        EXPECT_EQ(w->ObjectCount(), 0u) << "nothing is left of a refused file";
+    }
+}
+
+}  // namespace
