@@ -152,7 +152,7 @@ bool KeysFromSvg(const DataValue& v, const std::string& file, float length, cons
         NoObjects none;
         // A rotation's offset is one angle in degrees, added to the path's heading.
         if (heading) {
-            if (!o->IsNumber() || !std::isfinite(o->AsNumber())) return error = at + "offset: expected an angle in degrees, found " + o->KindName(), false;
+            if (!o->IsNumber() || !detail::FitsFloat(o->AsNumber())) return error = at + "offset: expected an angle in degrees, found " + o->KindName(), false;
             offset.z = static_cast<float>(o->AsNumber());
         } else if (!FieldCodec<Vec3>::Read(*o, none, offset, why)) {
             return error = at + "offset: " + why, false;

@@ -10,7 +10,7 @@ namespace engine {
 
 bool FieldCodec<FloatRange>::Read(const DataValue& v, FieldContext&, FloatRange& out, std::string& error) {
     if (v.IsNumber()) {
-        if (!std::isfinite(v.AsNumber())) return error = "expected a finite number", false;
+        if (!detail::FitsFloat(v.AsNumber())) return error = "expected a finite number", false;
         out.min = out.max = static_cast<float>(v.AsNumber());
         return true;
     }

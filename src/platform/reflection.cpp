@@ -119,7 +119,7 @@ bool ReadFloats(const DataValue& value, float* out, size_t count, size_t minimum
     }
     const auto& list = value.AsList();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].IsNumber() || !std::isfinite(list[i].AsNumber())) {
+        if (!list[i].IsNumber() || !FitsFloat(list[i].AsNumber())) {
             error = std::string("expected ") + what + ", item " + std::to_string(i) + " is " + list[i].KindName();
             return false;
         }

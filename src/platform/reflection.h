@@ -289,6 +289,8 @@ std::string PrintNumber(float v);
 // The object's path, or "null".
 std::string PrintObject(const ObjectHandle& o);
 bool ReadFloats(const DataValue& value, float* out, size_t count, size_t minimum, const char* what, std::string& error);
+// A number a float field can hold: finite as a float too (1e308 would become infinity).
+inline bool FitsFloat(double v) { return std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()); }
 // A value that data gives by name: a text from `names` (enum_names.h). Anything else is refused
 // with the same list of names.
 template <class E, size_t N>
@@ -330,7 +332,7 @@ template <>
 struct FieldCodec<float> {
     static const char* Name() { return "number"; }
     static bool Read(const DataValue& v, FieldContext&, float& out, std::string& error) {
-        if (!v.IsNumber() || !std::isfinite(v.AsNumber())) return error = detail::Expected("a finite number", v), false;
+        if (!v.IsNumber() || !detail::FitsFloat(v.AsNumber())) return error = detail::Expected("a finite number", v), false;
         out = static_cast<float>(v.AsNumber());
         return true;
     }

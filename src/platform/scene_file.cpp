@@ -183,7 +183,7 @@ private:
         if (!camera.IsRecord()) return Fail(file, camera.Line(), "", "camera", "expected a record {\"size\": ..., \"aspect\": ...}, found " + std::string(camera.KindName()));
         for (const auto& [key, value] : camera.AsRecord()) {
             if (key != "size" && key != "aspect") return Fail(file, value.Line(), "", "camera." + key, "unknown key (the camera has size and aspect)");
-            if (!value.IsNumber() || !std::isfinite(value.AsNumber()) || value.AsNumber() <= 0) {
+            if (!value.IsNumber() || !detail::FitsFloat(value.AsNumber()) || value.AsNumber() <= 0) {
                 return Fail(file, value.Line(), "", "camera." + key, "expected a number above 0, found " + std::string(value.KindName()));
             }
             (key == "size" ? cameraSize_ : cameraAspect_) = static_cast<float>(value.AsNumber());

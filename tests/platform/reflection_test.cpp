@@ -101,6 +101,9 @@ TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
         {"Speed", Num(4e9), "expected a whole number in the 32-bit range"},
         {"Speed", DataValue(std::string("7"), 1), "expected a whole number, found a text"},
         {"Ratio", DataValue(true, 1), "expected a finite number, found a boolean"},
+        // Finite as a double, infinite as the float it would be stored in.
+        {"Ratio", Num(1e308), "expected a finite number, found a number"},
+        {"Ratio", Num(-3.5e38), "expected a finite number, found a number"},
         {"Steps", Num(1), "expected a list, found a number"},
         {"Steps", List({1, 2.5}), "item 1: expected a whole number in the 32-bit range"},
         {"Tint", List({1, 2, 0}), "colour components go from 0 to 1"},
@@ -116,6 +119,12 @@ TEST(Reflection, WrongValuesAreRefusedWithWhatWasExpected) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.field << ": " << error;
     }
     EXPECT_EQ(g->Speed, 1) << "a refused value leaves the field as it was";
+    EXPECT_EQ(g->Ratio, 0.0f);
+    engine::Vec3 v{1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(engine::FieldCodec<engine::Vec3>::Read(List({1, 1e39, 0}), ctx, v, error));
+    EXPECT_EQ(error, "expected a vector [x, y] or [x, y, z], item 1 is a number");
+    EXPECT_EQ(v.y, 2);
     EXPECT_TRUE(g->Steps.empty());
     EXPECT_EQ(g->Range.Low, 3) << "a record is not half written";
     EXPECT_EQ(g->Range.High, 4);

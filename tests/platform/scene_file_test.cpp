@@ -253,6 +253,8 @@ TEST_F(SceneFileTest, RefusedFilesNameTheirPlaceAndLeaveTheRunningScene) {
         {"bad_children_list", nullptr, 5, "User", "InOrder", "no object 'Rial' in this scene"},
         {"bad_include", "bad/broken.prefab", 4, "Broken", "Speed", "expected a finite number, found a boolean"},
         {"self_prefab", nullptr, 2, "Loop/Loop", "prefab", "prefab 'Loop' contains itself"},
+        // Finite as a number of the file, infinite as the camera's float: it would draw nothing.
+        {"huge_camera", nullptr, 2, "", "camera.size", "expected a number above 0, found a number"},
     };
     ASSERT_TRUE(w->LoadSceneNow("Base")) << lastError.ToString();
     w.Frames(2);
