@@ -135,6 +135,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             o.seed = static_cast<unsigned long long>(n);
         } else if (a == "--settings") {
             if (!value(v)) return std::nullopt;
+            // An empty name would mean the player's own file: say so instead of using it.
+            if (v.empty()) return error = "--settings needs a file name", std::nullopt;
             o.settingsFile = v;
         } else if (a == "--log") {
             if (!value(v)) return std::nullopt;
