@@ -28,6 +28,22 @@ constexpr int kMaxAsideSuffix = 1000;
 
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
+// The file a path leads to: the path itself, or, through symbolic links (into a folder of the
+// player's own configuration, say), their last target, which need not exist yet (a first save
+// creates it). Renaming over a link would replace it with a plain file and leave its target
+// stale. A loop of links is taken as the path itself.
+std::string FollowLinks(const std::string& path) {
+    std::filesystem::path at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at.string();
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) return at.string();
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return path;
+}
+
 // A save killed between creating its temporary file ("settings.txt.tmp-PID") and the rename
 // leaves that file behind. Those of processes that no longer run are removed; one of a running
 // process (another copy of the game saving now) is left alone.
@@ -232,10 +248,7 @@ SettingsStore SettingsStore::Open(const std::string& path) {
 
     // A link is followed: the file it names is the one read and replaced.
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) store.path_ = target.string();
-    }
+    store.path_ = FollowLinks(path);
     // Only a regular file is ever moved aside or replaced: a folder or a device named by
     // mistake is left alone, and nothing is saved over it.
     const std::filesystem::file_status status = std::filesystem::status(store.path_, ec);
@@ -401,8 +414,9 @@ bool SettingsStore::Save() {
     };
 
     const std::string content = Text();
+    const std::string file = FollowLinks(path_);  // a link may have been put there since Open
 
-    const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
     if (!parent.empty()) {
         std::error_code ec;
@@ -412,7 +426,7 @@ bool SettingsStore::Save() {
 
     // The temporary file sits beside the real one so that the rename stays on one file system;
     // the pid keeps two running copies of the game from writing the same temporary file.
-    const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
+    const std::string temp = file + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return fail("cannot create " + temp + " (" + ErrnoText(errno) + ")");
     // Written with write(2), so there is no user-space buffer to flush before fsync.
@@ -427,7 +441,7 @@ bool SettingsStore::Save() {
         ::unlink(temp.c_str());
         return fail("cannot write " + temp + " (" + ErrnoText(err) + ")");
     }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         return fail("cannot replace it (" + ErrnoText(err) + ")");

@@ -325,6 +325,27 @@ TEST_F(SettingsStoreFile, ALinkIsFollowedAndItsTargetUpdated) {
     EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
     EXPECT_EQ(SettingsStore::Open(link).GetInt("a"), 5);
     EXPECT_EQ(SettingsStore::Open(target).GetInt("a"), 5);
+
+    // A link whose target does not exist yet (a fresh folder of the player's own), relative and
+    // through a second link: the first save creates the target.
+    fs::create_directories(PathOf("dotfiles"));
+    fs::create_symlink("dotfiles/atelier.txt", PathOf("hop.txt"));
+    fs::create_symlink("hop.txt", PathOf("fresh.txt"));
+    SettingsStore fresh = SettingsStore::Open(PathOf("fresh.txt"));
+    fresh.SetInt("b", 2);
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_TRUE(fs::is_symlink(PathOf("fresh.txt")) && fs::is_symlink(PathOf("hop.txt"))) << "both links stay links";
+    EXPECT_EQ(SettingsStore::Open(PathOf("dotfiles/atelier.txt")).GetInt("b"), 2);
+
+    // A file replaced by a link while the game runs: the next save goes through it too.
+    SettingsStore running = SettingsStore::Open(PathOf("later.txt"));
+    running.SetInt("c", 3);
+    ASSERT_TRUE(running.Save());
+    fs::remove(PathOf("later.txt"));
+    fs::create_symlink(target, PathOf("later.txt"));
+    ASSERT_TRUE(running.Save());
+    EXPECT_TRUE(fs::is_symlink(PathOf("later.txt")));
+    EXPECT_EQ(SettingsStore::Open(target).GetInt("c"), 3);
 }
 
 TEST_F(SettingsStoreFile, FileWithoutReadPermissionIsMovedAside) {
