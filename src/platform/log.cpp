@@ -1,7 +1,9 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <unistd.h>
@@ -13,6 +15,7 @@ struct LogState {
     std::mutex mutex;
     bool toStderr = true;
     std::ofstream file;
+    std::string filePath;
     std::vector<LogCapture*> captures;
 };
 
@@ -40,8 +43,17 @@ void Log::Write(LogLevel level, std::string_view text) {
         }
     }
     if (s.file.is_open()) {
+        errno = 0;
         s.file << text << '\n';
         s.file.flush();
+        if (!s.file) {
+            // A full disk, say: the log is lost from here on, so say so once, where it can be
+            // seen, and stop writing to the file.
+            const int err = errno;
+            std::fprintf(stderr, "LOG: cannot write the log file '%s'%s%s%s; it gets no more lines\n",
+                         s.filePath.c_str(), err ? " (" : "", err ? std::strerror(err) : "", err ? ")" : "");
+            s.file.close();
+        }
     }
     for (LogCapture* capture : s.captures) capture->lines_.push_back({level, std::string(text)});
 }
@@ -52,7 +64,9 @@ bool Log::SetFile(const std::string& path) {
         std::lock_guard lock(s.mutex);
         if (s.file.is_open()) s.file.close();
         if (path.empty()) return true;
+        s.file.clear();
         s.file.open(path, std::ios::app);
+        s.filePath = path;
         if (s.file.is_open()) return true;
     }
     Error("LOG: cannot open log file '" + path + "'");
