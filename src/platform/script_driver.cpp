@@ -110,6 +110,17 @@ bool ParseScript(std::string_view text, const std::string& fileName, std::vector
         ++number;
         ScriptLine line;
         line.number = number;
+        // A script is plain text. A control byte (a NUL above all) would also cut short every
+        // message that quotes the word it is in, so the line is refused where it is.
+        for (size_t at = 0; at < raw.size(); ++at) {
+            const unsigned char c = static_cast<unsigned char>(raw[at]);
+            if (c < 0x20 && c != '\t' && c != '\r') {
+                static const char* kHex = "0123456789ABCDEF";
+                error = fileName + ":" + std::to_string(number) + ": column " + std::to_string(at + 1) + " holds the control byte 0x" +
+                        kHex[c >> 4] + kHex[c & 15] + "; a script is plain text";
+                return false;
+            }
+        }
         size_t i = 0;
         while (i < raw.size()) {
             const char c = raw[i];

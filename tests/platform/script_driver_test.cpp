@@ -91,9 +91,10 @@ TEST(ScriptDriver, PlaysInputAndTimeThroughTheWorld) {
 
 TEST(ScriptDriver, AFalseExpectationFailsWithFileLineExpectedAndFound) {
     struct Case {
-        const char* script;
+        std::string script;
         const char* failure;
     };
+    using namespace std::string_literals;
     const Case cases[] = {
         {"frames 1\nexpect scene Selection\n", "t.script:2: expected scene Selection, found scene Bench"},
         {"expect active Missing true", "t.script:1: expected active Missing true, found no object 'Missing'"},
@@ -106,6 +107,9 @@ TEST(ScriptDriver, AFalseExpectationFailsWithFileLineExpectedAndFound) {
         {"hold 1", "t.script:1: hold: the pointer is not pressed (press first)"},
         {"timescale 0\nseconds 1", "t.script:2: seconds: game time stands still (timescale 0); use real-seconds"},
         {"note \"unclosed", "t.script:1: a quoted text is not closed"},
+        // A NUL byte in a word would cut short the message that quotes it.
+        {"frames 1\nexpect scene Se\0lection\n"s, "t.script:2: column 16 holds the control byte 0x00; a script is plain text"},
+        {"note \"a\x1b[2Jb\"", "t.script:1: column 8 holds the control byte 0x1B; a script is plain text"},
     };
     for (const Case& c : cases) {
         TestWorld w;
