@@ -1,6 +1,7 @@
 // Content reloaded while the game runs. See live_reload.h.
 #include "platform/dev/live_reload.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/assets.h"
@@ -40,28 +41,44 @@ bool LiveReload::Check(const std::string& path, std::string& error) {
 bool LiveReload::Apply(const std::vector<std::string>& changed) {
     std::vector<std::string> files;
     for (const std::string& path : changed) {
-        if (IsReloadedContent(path)) files.push_back(path);
+        if (IsReloadedContent(path) && std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
     }
     if (files.empty()) return false;
     std::string names;
     for (const std::string& path : files) names += (names.empty() ? "" : ", ") + path;
+    // The files of earlier refused changes are judged again with these: the caches hold their
+    // last good version, which would let a good save of another file pass over a broken one.
+    std::vector<std::string> judged = files;
+    for (const std::string& path : broken_) {
+        if (std::find(judged.begin(), judged.end(), path) == judged.end()) judged.push_back(path);
+    }
 
     Assets& assets = world_.GetAssets();
     Assets::CacheState before = assets.SaveState();
-    for (const std::string& path : files) assets.Forget(path);
+    for (const std::string& path : judged) assets.Forget(path);
     std::string error;
-    bool ok = true;
-    for (const std::string& path : files) {
-        if (!(ok = Check(path, error))) break;
+    std::vector<std::string> failed;
+    for (const std::string& path : judged) {
+        std::string why;
+        if (Check(path, why)) continue;
+        if (failed.empty()) error = why;
+        failed.push_back(path);
     }
     const std::string scene = world_.CurrentSceneName();
-    if (ok && !world_.LoadSceneNow(scene, error)) ok = false;
-    if (!ok) {
+    if (!failed.empty() || !world_.LoadSceneNow(scene, error)) {
         assets.RestoreState(std::move(before));
+        // Every file judged stays suspect until a change loads: one that reads on its own may
+        // still be what the scene does not build with (a prefab's unknown component).
+        broken_ = judged;
         error_ = error;
-        Log::Error("LIVE: " + names + " changed; the running scene stays: " + error);
+        std::string still;
+        for (const std::string& path : failed) {
+            if (std::find(files.begin(), files.end(), path) == files.end()) still += (still.empty() ? "" : ", ") + path;
+        }
+        Log::Error("LIVE: " + names + " changed; the running scene stays: " + error + (still.empty() ? "" : " (still broken: " + still + ")"));
         return false;
     }
+    broken_.clear();
     error_.clear();
     ++reloads_;
     Log::Info("LIVE: scene '" + scene + "' reloaded after a change of " + names);

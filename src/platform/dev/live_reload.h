@@ -7,7 +7,9 @@
 // it), then the current scene is built again; the old scene goes only once the new one has
 // built (World::LoadSceneNow). On any failure the caches are put back as they were and the
 // running scene keeps running; the message (file:line: what) stays in Error() until a change
-// loads. Objects kept across loads (the sound manager, the ad wrapper) are never rebuilt, and
+// loads. A refused change's files stay suspect: every later change judges them again, read from
+// disk, so the message stays until every one of them loads (a good save of another file does not
+// clear it while a broken one is still there). Objects kept across loads (the sound manager, the ad wrapper) are never rebuilt, and
 // the settings are not touched. Depends on world.h, assets.h, file_watch.h, log.h. Limits: the
 // build's scene list, sounds and config are not reloaded; a reload starts the scene afresh.
 #pragma once
@@ -49,6 +51,7 @@ private:
     World& world_;
     std::unique_ptr<FileWatch> watch_;
     std::string error_;
+    std::vector<std::string> broken_;  // the files of refused changes, judged again until one loads
     int reloads_ = 0;
 };
 

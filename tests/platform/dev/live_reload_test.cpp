@@ -177,6 +177,11 @@ TEST_F(LiveReloadTest, ABrokenFileLeavesTheRunningSceneAndTheCachesUntouched) {
         w.Frames(2);
         ExpectUntouched(before);
         EXPECT_FALSE(reload.Error().empty()) << "the message stays until a change loads";
+        // Mended on disk for the next case (the reload judges every broken file again).
+        folder.Write("art/board.svg", Svg(200));
+        folder.Write("clips/slide.clip", Clip("2"));
+        folder.Write("prefabs/parts.prefab", kPrefabs);
+        folder.Write("scenes/Station.scene", Scene("1"));
     }
     // The next good save loads and clears the message.
     folder.Write("art/board.svg", Svg(200));
@@ -186,6 +191,35 @@ TEST_F(LiveReloadTest, ABrokenFileLeavesTheRunningSceneAndTheCachesUntouched) {
     EXPECT_TRUE(reload.Apply({"art/board.svg", "clips/slide.clip", "prefabs/parts.prefab", "scenes/Station.scene"})) << reload.Error();
     EXPECT_TRUE(reload.Error().empty());
     EXPECT_FLOAT_EQ(Board()->Position().x, 7.0f);
+}
+
+// A refused file stays refused until it loads itself: a good save of another file judges it again
+// from disk, and the message stays (the next start would fail on it).
+TEST_F(LiveReloadTest, TheMessageStaysUntilEveryBrokenFileLoads) {
+    const Running before = Now();
+    folder.Write("prefabs/parts.prefab", "{\"prefabs\": {\"Handle\": {\"name\": \"Handle\",\n \"components\": [{\"type\": \"Nope\"}]}}}");
+    EXPECT_FALSE(reload.Apply({"prefabs/parts.prefab"}));
+    folder.Write("clips/other.clip", "{\"length\": -1}");
+    EXPECT_FALSE(reload.Apply({"clips/other.clip"}));
+    EXPECT_NE(reload.Error().find("clips/other.clip"), std::string::npos) << reload.Error();
+    ExpectUntouched(before);
+
+    engine::LogCapture log;
+    folder.Write("scenes/Station.scene", Scene("4"));
+    EXPECT_FALSE(reload.Apply({"scenes/Station.scene"})) << "a good save of the scene does not pass over the broken files";
+    EXPECT_NE(reload.Error().find("clips/other.clip"), std::string::npos) << reload.Error();
+    EXPECT_TRUE(log.ContainsSubstring("(still broken: "));
+    ExpectUntouched(before);
+
+    folder.Write("clips/other.clip", Clip("1"));
+    EXPECT_FALSE(reload.Apply({"clips/other.clip"})) << "the prefab is still broken";
+    EXPECT_NE(reload.Error().find("prefabs/parts.prefab:2:"), std::string::npos) << reload.Error();
+    ExpectUntouched(before);
+
+    folder.Write("prefabs/parts.prefab", kPrefabs);
+    EXPECT_TRUE(reload.Apply({"prefabs/parts.prefab"})) << reload.Error();
+    EXPECT_TRUE(reload.Error().empty());
+    EXPECT_FLOAT_EQ(Board()->Position().x, 4.0f) << "the scene saved in between is the one built";
 }
 
 // A broken clip the running scene does not read is still caught, and a good one of another
