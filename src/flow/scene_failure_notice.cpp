@@ -21,20 +21,49 @@ void SceneFailureNotice::OnDestroy() {
     instance = {};
 }
 
+void SceneFailureNotice::Update() {
+    const std::string& current = GetWorld().CurrentSceneName();
+    if (!current.empty() && current != kLoadingScene && GetWorld().HasScene(current)) lastWorking_ = current;
+}
+
+void SceneFailureNotice::Show(const char* message, bool takesPresses) {
+    if (Message) Message->text = message;
+    if (Notice) {
+        Notice->SetActive(true);
+        if (engine::Ref<engine::Image> backing = Notice->GetComponent<engine::Image>()) backing->raycastTarget = takesPresses;
+    }
+    offeringRetry_ = takesPresses;
+    ++shown_;
+    if (!takesPresses) StartSequence(HideLater(shown_));  // an offer to try again stays until taken
+}
+
 void SceneFailureNotice::SceneFailed(const std::string& scene, const std::string& /*error*/) {
     engine::World& world = GetWorld();
-    if (Message) Message->text = kMessage;
-    if (Notice) Notice->SetActive(true);
-    StartSequence(HideLater(++shown_));
     // A paused game (the settings panel was open) must not come back paused behind the menu.
     world.SetTimeScale(1);
     const std::string& first = world.SceneList().empty() ? scene : world.SceneList().front();
-    if (first == scene) {
-        engine::Log::Error("SCENE: '" + scene + "' is the first scene; staying where the game is");
+    if (first != scene) {
+        Show(kMessage, false);
+        engine::Log::Info("SCENE: back to '" + first + "' after '" + scene + "' failed to load");
+        world.LoadScene(first);
         return;
     }
-    engine::Log::Info("SCENE: back to '" + first + "' after '" + scene + "' failed to load");
-    world.LoadScene(first);
+    if (!lastWorking_.empty() && lastWorking_ != scene) {
+        Show(kMenuMessage, false);
+        engine::Log::Error("SCENE: '" + scene + "' is the first scene; back to '" + lastWorking_ + "'");
+        world.LoadScene(lastWorking_);
+        return;
+    }
+    Show(kRetryMessage, true);
+    engine::Log::Error("SCENE: '" + scene + "' is the first scene and no other scene ran; the notice offers to try again");
+}
+
+void SceneFailureNotice::TryAgain() {
+    if (!offeringRetry_) return;
+    offeringRetry_ = false;
+    if (Notice) Notice->SetActive(false);
+    engine::World& world = GetWorld();
+    if (!world.SceneList().empty()) world.LoadScene(world.SceneList().front());
 }
 
 engine::Sequence SceneFailureNotice::HideLater(unsigned shown) {
@@ -47,7 +76,8 @@ void RegisterSceneFailureNotice() {
         .Add<SceneFailureNotice>("SceneFailureNotice")
         .Field("Notice", &SceneFailureNotice::Notice)
         .Field("Message", &SceneFailureNotice::Message)
-        .Field("ShowSeconds", &SceneFailureNotice::ShowSeconds);
+        .Field("ShowSeconds", &SceneFailureNotice::ShowSeconds)
+        .Operation("TryAgain", &SceneFailureNotice::TryAgain);
 }
 
 }  // namespace game

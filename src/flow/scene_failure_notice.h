@@ -4,7 +4,11 @@
 // the whole run, answers the world's OnSceneLoadFailed: it shows `Notice` with `Message` telling
 // the player, for `ShowSeconds` of real time, and goes back to the build's first scene (the main
 // menu). The world's log line ("SCENE: cannot load scene 'Name': file:line: ...") names the file.
-// A failure of the first scene itself shows the notice and stays, so nothing loops.
+// A failure of the first scene itself (a run started in a later scene with --scene, or a menu
+// broken under --watch) must not end on the loading screen, dark and deaf: the game goes back to
+// the last other scene that ran, with `kMenuMessage`; when there is none, the notice stays with
+// `kRetryMessage` and takes a press (`TryAgain`) to load the first scene again. Either way there is
+// a working screen, and nothing loops: each retry waits for a press.
 #pragma once
 
 #include <string>
@@ -24,16 +28,26 @@ public:
     float ShowSeconds = 4;                 // real time
 
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
+    // The notice's press while it offers another try: loads the first scene again.
+    void TryAgain();
 
     // What the world calls when `scene` did not load.
     void SceneFailed(const std::string& scene, const std::string& error);
 
     static constexpr const char* kMessage = "Sorry, this part of the game could not be opened.\nBack to the main menu.";
+    static constexpr const char* kMenuMessage = "Sorry, the main menu could not be opened.\nBack to where you were.";
+    static constexpr const char* kRetryMessage = "Sorry, the main menu could not be opened.\nTap here to try again.";
+    // The scene the world runs between two others; never a place to go back to.
+    static constexpr const char* kLoadingScene = "LoadingScene";
 
 private:
     engine::Sequence HideLater(unsigned shown);
+    void Show(const char* message, bool takesPresses);
     unsigned shown_ = 0;  // notices shown so far: a later one restarts the wait
+    std::string lastWorking_;  // the last scene that ran, other than the loading screen
+    bool offeringRetry_ = false;
 };
 
 // Registers "SceneFailureNotice" with the reflection registry.

@@ -21,7 +21,7 @@ struct NoticeRig {
             world.CreateObject("MenuRoot");
             return true;
         });
-        w->RegisterScene("Loading", [](engine::World& world, std::string&) {
+        w->RegisterScene("LoadingScene", [](engine::World& world, std::string&) {
             world.CreateObject("Bar");
             return true;
         });
@@ -32,6 +32,7 @@ struct NoticeRig {
         keeper = w->CreateObject("Keeper");
         w->KeepAcrossLoads(keeper);
         notice = w->CreateObject("Notice", keeper);
+        notice->AddComponent<engine::Image>()->raycastTarget = false;
         text = w->CreateObject("Text", notice)->AddComponent<engine::Text>();
         component = keeper->AddComponent<SceneFailureNotice>();
         component->Notice = notice;
@@ -52,13 +53,13 @@ TEST(SceneFailureNotice, AFailedLoadShowsTheNoticeAndGoesBackToTheFirstSceneNami
     NoticeRig rig;
     engine::LogCapture log;
     EXPECT_FALSE(rig.notice->ActiveSelf());
-    rig.w->LoadScene("Loading");
+    rig.w->LoadScene("LoadingScene");
     rig.w.Frames(1);
-    ASSERT_EQ(rig.w->CurrentSceneName(), "Loading");
+    ASSERT_EQ(rig.w->CurrentSceneName(), "LoadingScene");
     rig.w->SetTimeScale(0);  // the settings panel was open
     rig.w->LoadScene("Station");
     rig.w.Frames(1);
-    EXPECT_EQ(rig.w->CurrentSceneName(), "Loading") << "the failed load keeps the scene for that frame";
+    EXPECT_EQ(rig.w->CurrentSceneName(), "LoadingScene") << "the failed load keeps the scene for that frame";
     EXPECT_TRUE(rig.notice->ActiveSelf());
     EXPECT_EQ(rig.text->text, SceneFailureNotice::kMessage);
     EXPECT_TRUE(log.Contains("SCENE: cannot load scene 'Station': content/scenes/Station.scene:7: object 'Items', field 'Count': "
@@ -71,17 +72,59 @@ TEST(SceneFailureNotice, AFailedLoadShowsTheNoticeAndGoesBackToTheFirstSceneNami
     EXPECT_FALSE(rig.notice->ActiveSelf());
 }
 
-TEST(SceneFailureNotice, AFailingFirstSceneShowsTheNoticeAndStaysWithoutLooping) {
-    NoticeRig rig;
-    engine::LogCapture log;
-    rig.w->LoadScene("Loading");
-    rig.w.Frames(1);
-    rig.menuBroken = true;
-    rig.w->LoadScene("Menu");
-    rig.w.Frames(5);
-    EXPECT_EQ(rig.w->CurrentSceneName(), "Loading");
-    EXPECT_TRUE(rig.notice->ActiveSelf());
-    EXPECT_EQ(log.CountPrefix("SCENE: cannot load scene 'Menu': content/scenes/Menu.scene:2: "), 1) << "asked once, not again and again";
+// A broken first scene never leaves the player on the loading screen: back to the last other
+// scene that ran, or, when none did, a notice that stays and takes a press to try again.
+TEST(SceneFailureNotice, AFailingFirstSceneEndsOnAWorkingScreenWithoutLooping) {
+    {
+        NoticeRig rig;  // a run that started in a later scene (--scene Station2)
+        rig.w->RegisterScene("Station2", [](engine::World& world, std::string&) {
+            world.CreateObject("Board");
+            return true;
+        });
+        rig.w->LoadScene("Station2");
+        rig.w.Frames(2);
+        engine::LogCapture log;
+        rig.menuBroken = true;
+        rig.w->LoadScene("LoadingScene");
+        rig.w.Frames(2);
+        rig.w->LoadScene("Menu");
+        rig.w.Frames(2);
+        EXPECT_EQ(rig.w->CurrentSceneName(), "Station2") << "back where the player was, not on the loading screen";
+        EXPECT_TRUE(rig.w->Find("Board"));
+        EXPECT_TRUE(rig.notice->ActiveSelf());
+        EXPECT_EQ(rig.text->text, SceneFailureNotice::kMenuMessage);
+        EXPECT_EQ(log.CountPrefix("SCENE: cannot load scene 'Menu': content/scenes/Menu.scene:2: "), 1) << "asked once, not again and again";
+        rig.w.Seconds(4.1);
+        EXPECT_FALSE(rig.notice->ActiveSelf());
+    }
+    {
+        NoticeRig rig;  // the menu was the only scene that ran, and it is broken now (--watch)
+        engine::LogCapture log;
+        rig.w->LoadScene("LoadingScene");
+        rig.w.Frames(1);
+        rig.menuBroken = true;
+        rig.w->LoadScene("Menu");
+        rig.w.Frames(5);
+        rig.w.Seconds(5);
+        EXPECT_EQ(log.CountPrefix("SCENE: cannot load scene 'Menu': content/scenes/Menu.scene:2: "), 1) << "no retry without a press";
+        EXPECT_TRUE(rig.notice->ActiveSelf()) << "the offer stays until it is taken";
+        EXPECT_EQ(rig.text->text, SceneFailureNotice::kRetryMessage);
+        ASSERT_TRUE(rig.notice->GetComponent<engine::Image>());
+        EXPECT_TRUE(rig.notice->GetComponent<engine::Image>()->raycastTarget) << "the notice takes the press";
+        rig.component->TryAgain();
+        rig.w.Frames(2);
+        EXPECT_EQ(log.CountPrefix("SCENE: cannot load scene 'Menu': "), 2) << "one press, one more try";
+        EXPECT_TRUE(rig.notice->ActiveSelf());
+        rig.menuBroken = false;  // mended on disk
+        rig.component->TryAgain();
+        rig.w.Frames(2);
+        EXPECT_EQ(rig.w->CurrentSceneName(), "Menu");
+        EXPECT_TRUE(rig.w->Find("MenuRoot"));
+        EXPECT_FALSE(rig.notice->ActiveSelf());
+        rig.component->TryAgain();
+        rig.w.Frames(2);
+        EXPECT_EQ(log.CountPrefix("SCENE: loaded 'Menu'"), 1) << "a press when nothing is offered does nothing";
+    }
 }
 
 TEST(SceneFailureNotice, ASceneNotInTheBuildIsOnlyLogged) {
