@@ -26,6 +26,7 @@
 #include "services/trace_and_cut.h"
 #include "sneaker/animation_handler.h"
 #include "sneaker/attach_sole.h"
+#include "sneaker/gives_way.h"
 #include "sneaker/jogger_decoration_manager.h"
 #include "sneaker/jogger_manager.h"
 #include "sneaker/jogger_mini_game_manager.h"
@@ -62,6 +63,7 @@ void RegisterGameTypes() {
     RegisterAttachSole();
     RegisterNextMarkCue();
     RegisterJoggerMiniGameManager();
+    RegisterGivesWay();
     RegisterJoggerDecorationManager();
     RegisterUperMakingManager();
     // Heel line.

@@ -59,6 +59,7 @@ TEST_P(LaceScene, TheChosenDesignIsDrawnWhileHeldAndTheNextButtonLeadsOn) {
     const ObjectHandle next = Find("Nextbtn");
     ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.8f - 1e-4f; }, 3.0));
     EXPECT_FLOAT_EQ(Find("Sneaker/Bow")->LocalScale().x, 1.0f);
+    EXPECT_FALSE(start->ActiveSelf()) << "the start badge gave way to the bow";
     Release("Sneaker/LaceStart");
     w.Frames(1);
     ClickWorldButton("Nextbtn");

@@ -85,12 +85,17 @@ def parts():
 
 
 def glue_spot():
-    """a glossy blob of hot glue on a dashed ring; the station shows it faint until it is glued"""
+    """a puddle of hot glue on a dashed ring: clear and honey-tinted, the leather showing through,
+    with a bead in the middle, a wet rim and bright glints; the station shows it faint until it
+    is glued"""
     b = circle(0, 0, 34, "none", OUT, 3, 'stroke-dasharray="8 7" opacity="0.7"')
-    blob = closed([(-24, -4), (-14, -20), (4, -22), (20, -14), (24, 4), (14, 20), (-4, 22), (-20, 14)])
-    b += P(blob, "#E9E4D6", OUT, 3)
-    b += P(closed([(-18, -6), (-10, -16), (4, -17), (15, -10), (12, 0), (-2, 4), (-14, 4)]), "#FFFDF4")
-    b += ellipse(-6, -9, 6, 3.5, "#FFFFFF")
+    blob = closed([(-26, -2), (-18, -18), (0, -23), (18, -17), (27, 0), (20, 17), (2, 24), (-19, 18)])
+    b += P(blob, "#FFD873", extra='opacity="0.5"')
+    b += P(blob, "none", "#C98A1E", 3, 'opacity="0.9"')
+    b += P(closed([(-12, -4), (-6, -13), (6, -13), (12, -3), (8, 8), (-6, 9)]), "#FFE9A6", extra='opacity="0.8"')
+    b += P("M -19 6 C -16 14 -6 19 6 18", "none", "#FFFFFF", 3, 'stroke-linecap="round" opacity="0.85"')
+    b += ellipse(-8, -10, 7, 4, "#FFFFFF", extra='opacity="0.95"')
+    b += circle(10, -12, 2.5, "#FFFFFF")
     write("heel_deco_glue_spot.svg", doc(-40, -40, 80, 80, b))
 
 
