@@ -8,7 +8,6 @@
 #include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
-#include "services/hooks.h"
 
 namespace game {
 
@@ -31,15 +30,6 @@ engine::ads::AdHandler Bind(engine::Ref<MobAdsNetwork> self, void (MobAdsNetwork
     };
 }
 
-bool StartAds() {
-    if (!MobAdsNetwork::instance) return false;
-    MobAdsNetwork::instance->InitializeAds();
-    return true;
-}
-
-// The sound manager starts the ads whenever the network comes back, through this hook.
-[[maybe_unused]] const bool kHooked = (ServiceHooks::StartAds = &StartAds, true);
-
 }  // namespace
 
 engine::ads::AdNetwork& MobAdsNetwork::Sdk() { return GetWorld().GetSystem<engine::ads::AdService>().Network(); }
@@ -50,6 +40,8 @@ void MobAdsNetwork::Awake() {
     if (!instance) {
         GetWorld().KeepAcrossLoads(ObjectRef());
         instance = Self<MobAdsNetwork>();
+        // The sound manager starts the ads whenever the network comes back, through the live one.
+        MakeLive<AdStarter>(*this);
         // The unit identifiers are settings of the app: named there, they replace the
         // component's own values (the stand-in's test units). The package identifier too, unless
         // the scene gives one.

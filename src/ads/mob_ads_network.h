@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "ads/retry_backoff.h"
+#include "services/live.h"
 #include "platform/ads/ad_network.h"
 #include "platform/scene_object.h"
 #include "platform/sequence.h"
 
 namespace game {
 
-class MobAdsNetwork : public engine::Component {
+class MobAdsNetwork : public engine::Component, public AdStarter {
 public:
     // --- Scene data ---
     std::string BannerID = engine::ads::kTestBannerUnit;
@@ -44,6 +45,7 @@ public:
 
     // Starts the network once; does nothing after its completion has been reported.
     void InitializeAds();
+    void StartAds() override { InitializeAds(); }
     // The request every load sends: keyword "game", and "npa" = "1" unless "ConsentSet" is 1.
     engine::ads::AdRequest CreateAdRequest();
     // Replaces the banner (smart size, top of the screen) and loads it.

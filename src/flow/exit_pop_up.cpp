@@ -8,7 +8,6 @@
 
 #include "flow/main_menu.h"
 #include "platform/log.h"
-#include "services/hooks.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -28,16 +27,16 @@ void Click() {
     if (Sounds::Instance) Sounds::Instance->PlaySoundEffects(0, false);
 }
 
-bool ExitQuestionShowing() { return ExitPopUp::Instance && ActiveInScene(ExitPopUp::Instance->ExitPopBg); }
-
-// The sound manager keeps its settings panel shut while the question shows, through this hook.
-[[maybe_unused]] const bool kHooked = (ServiceHooks::ExitQuestionShowing = &ExitQuestionShowing, true);
 
 }  // namespace
 
 void ExitPopUp::Awake() {
     if (!Instance) Instance = Self<ExitPopUp>();
+    // The sound manager keeps its settings panel shut while the question shows, asking the live one.
+    if (Instance == Self<ExitPopUp>()) game::MakeLive<ExitQuestion>(*this);
 }
+
+bool ExitPopUp::Showing() const { return ActiveInScene(ExitPopBg); }
 
 void ExitPopUp::Start() {
     SetActive(ExitPopBg, false);

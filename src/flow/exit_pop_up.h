@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/world.h"
+#include "services/live.h"
 
 namespace game {
 
-class ExitPopUp : public engine::Component {
+class ExitPopUp : public engine::Component, public ExitQuestion {
 public:
     static inline engine::Ref<ExitPopUp> Instance;
 
@@ -21,6 +22,8 @@ public:
     void Update() override;
     void YesButton();
     void NoButton();
+    // The question is on screen (its backdrop shown).
+    bool Showing() const override;
 };
 
 // Registers "ExitPopUp" with the reflection registry: its scene fields and bindable operations.

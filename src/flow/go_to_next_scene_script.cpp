@@ -10,7 +10,6 @@
 #include "flow/loading_scene.h"
 #include "flow/screen_fader.h"
 #include "platform/ui.h"
-#include "services/hooks.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -19,14 +18,6 @@ namespace {
 constexpr float kGameWait = 0.8f;         // seconds of game time before the fade-out starts
 constexpr float kDefaultFadeWait = 0.8f;  // the fader's default speed, used when there is no fader
 
-bool GoToNextSceneOn(engine::SceneObject& object) {
-    auto advance = object.GetComponent<GoToNextSceneScript>();
-    if (advance) advance->GoToNextScene();
-    return static_cast<bool>(advance);
-}
-
-// The sound manager's home button and the station frame advance through this hook.
-[[maybe_unused]] const bool kHooked = (ServiceHooks::GoToNextSceneOn = &GoToNextSceneOn, true);
 }  // namespace
 
 void GoToNextSceneScript::Awake() { GetWorld().MainCamera().SetAspect(engine::Camera::kGameAspect); }

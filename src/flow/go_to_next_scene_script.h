@@ -5,10 +5,11 @@
 #pragma once
 
 #include "platform/world.h"
+#include "services/live.h"
 
 namespace game {
 
-class GoToNextSceneScript : public engine::Component {
+class GoToNextSceneScript : public engine::Component, public SceneAdvance {
 public:
     int sceneNumber = 0;
     bool showAdNext = false;
@@ -16,7 +17,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    void GoToNextScene();
+    void GoToNextScene() override;
     void SettingOff();
 
 private:

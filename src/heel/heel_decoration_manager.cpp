@@ -47,7 +47,7 @@ void HeelDecorationManager::Awake() {
     StationManager::Awake();
     RegisterInstance(Instance);
     // The placement targets of this scene tell this station, there being no joining station.
-    if (Instance == Self<HeelDecorationManager>()) SetPlacementListener(Handle());
+    if (Instance == Self<HeelDecorationManager>()) MakeLive<PlacementListener>(*this);
 }
 
 void HeelDecorationManager::Start() {

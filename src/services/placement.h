@@ -3,17 +3,20 @@
 // A placement target (AttachSole) tells the joining station's single shared instance first; where
 // there is none (its scene has gone), it tells the live placement listener instead: the heel
 // decoration station, whose parts phase is the same drag-onto-the-outline step. That station
-// implements PlacementListener and names itself when it registers its single shared instance:
+// implements PlacementListener and makes itself the world's live one when it registers its
+// single shared instance (services/live.h):
 //
 //   class HeelDecorationManager : public StationManager, public PlacementListener {
 //       void NextItem() override;   // the next part slides in
-//       void Awake() override { ...; RegisterInstance(Instance); SetPlacementListener(Instance.Handle()); }
+//       void Awake() override { ...; RegisterInstance(Instance); MakeLive<PlacementListener>(*this); }
 //   };
 //
-// The listener is held by a weak handle, so a listener destroyed with its scene counts as absent.
+//   if (PlacementListener* listener = Live<PlacementListener>(GetWorld())) listener->NextItem();
+//
+// The world holds it by a weak handle, so a listener destroyed with its scene counts as absent.
 #pragma once
 
-#include "platform/handle.h"
+#include "services/live.h"
 
 namespace game {
 
@@ -25,11 +28,5 @@ public:
 protected:
     ~PlacementListener() = default;
 };
-
-// Names the component that hears placements (it must implement PlacementListener); a null handle
-// clears it.
-void SetPlacementListener(engine::ComponentHandle listener);
-// The listener named last, while its component lives; null otherwise.
-PlacementListener* LivePlacementListener();
 
 }  // namespace game

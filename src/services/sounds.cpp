@@ -4,7 +4,7 @@
 //
 // Depends on: audio (AudioSource), ui (RectTransform). The ad network wrapper, the exit
 // confirmation (its panel blocks the settings panel in the main menu) and the advance component
-// sit above the services and are reached through their hooks (services/hooks.h).
+// sit above the services and are reached as the live parts of this world (services/live.h).
 // Limits: the channels are the first three AudioSources of the manager's own object; an index
 // outside a clip list or a missing channel does nothing.
 #include "services/sounds.h"
@@ -13,7 +13,7 @@
 
 #include "platform/ui.h"
 #include "services/drag.h"
-#include "services/hooks.h"
+#include "services/live.h"
 
 namespace game {
 
@@ -56,7 +56,8 @@ void Sounds::Update() {
     engine::World& world = GetWorld();
     if (!world.App().NetworkReachable()) {
         IsInitilized = false;
-    } else if (!IsInitilized && ServiceHooks::StartAds && ServiceHooks::StartAds()) {
+    } else if (AdStarter* ads = IsInitilized ? nullptr : Live<AdStarter>(world)) {
+        ads->StartAds();
         // Only counted as asked once there is a wrapper to ask: a wrapper that appears later
         // still gets its call in the first frame it exists.
         IsInitilized = true;
@@ -197,7 +198,8 @@ void Sounds::OpenPanel() {
 // In the main menu the panel has no home button, and stays shut while the exit question shows.
 void Sounds::PopUpOn() {
     if (GetWorld().CurrentSceneName() == "MainMenu") {
-        const bool exitShowing = ServiceHooks::ExitQuestionShowing && ServiceHooks::ExitQuestionShowing();
+        const ExitQuestion* question = Live<ExitQuestion>(GetWorld());
+        const bool exitShowing = question && question->Showing();
         if (!exitShowing) OpenPanel();
         SetActive(Home, false);
         return;
@@ -218,7 +220,7 @@ void Sounds::HomeBtn(engine::ObjectHandle next) {
     PopUpOFF();
     SetActive(SettingsBtn, false);
     engine::SceneObject* target = next.Get();
-    if (target && ServiceHooks::GoToNextSceneOn) ServiceHooks::GoToNextSceneOn(*target);
+    if (target) GoToNextSceneOn(*target);
 }
 
 void Sounds::ShowSettingsButton(bool show) {

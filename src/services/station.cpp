@@ -1,11 +1,11 @@
 // The frame that every station manager shares and the steps stations are written from; see
 // station.h. Depends on the sound manager, and on the advance component on the manager's own
-// object through its hook (services/hooks.h); a scene without a sound manager completes silently.
+// object through the SceneAdvance there (services/live.h); a scene without a sound manager completes silently.
 #include "services/station.h"
 
 #include "platform/reflection.h"
 #include "platform/ui.h"
-#include "services/hooks.h"
+#include "services/live.h"
 #include "services/sounds.h"
 
 namespace game {
@@ -18,6 +18,7 @@ constexpr float kHintAbove = 1.5f;  // the hint's height above the item it point
 
 void StationManager::Awake() {
     if (style_.setsAspect) GetWorld().MainCamera().SetAspect(engine::Camera::kGameAspect);
+    MakeLive<StationManager>(*this);  // the world's live station: LiveStation<T>
 }
 
 void StationManager::Nextlevel() {
@@ -38,7 +39,7 @@ engine::Sequence StationManager::LevelComplete() {
     // Without the cheer (the heel sole) the success sound plays with the particles.
     if (Sounds::Instance) Sounds::Instance->PlaySoundEffects(kSuccessEffect, false);
     co_await engine::WaitGame(style_.secondWait);
-    if (ServiceHooks::GoToNextSceneOn) ServiceHooks::GoToNextSceneOn(Object());
+    GoToNextSceneOn(Object());
 }
 
 void StationManager::ShowIndicatorAbove(const engine::ObjectHandle& item, float x) {

@@ -40,6 +40,7 @@
 #include "platform/physics2d.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "services/live.h"
 
 namespace game {
 
@@ -79,6 +80,14 @@ private:
     engine::Sequence LevelComplete();
     StationStyle style_;
 };
+
+// The running scene's station as a T (its class, or an interface it implements, such as
+// PlacementListener), when it is one; null when there is no live station or it is another. The
+// one way to reach a live station from outside it: every station is live from its Awake.
+template <class T>
+T* LiveStation(const engine::World& world) {
+    return dynamic_cast<T*>(Live<StationManager>(world));
+}
 
 // Registers the shared fields and Nextlevel under "StationManager" (a base, not placed in scenes).
 void RegisterStationManager();

@@ -17,7 +17,7 @@ void AttachSole::OnTriggerEnter(engine::ComponentHandle other) {
     if (auto sprite = GetComponent<engine::SpriteRenderer>()) sprite->color = {1, 1, 1, 1};
     if (JoggerUperJointManager* joining = JoggerUperJointManager::Instance.Get()) {
         joining->nextItem();
-    } else if (PlacementListener* listener = LivePlacementListener()) {
+    } else if (PlacementListener* listener = Live<PlacementListener>(GetWorld())) {
         listener->NextItem();
     }
 }

@@ -7,7 +7,8 @@
 //   3. the target's sprite is tinted opaque white, so it shows its own colours, fully opaque
 //      (before, it shows in whatever tint the scene data gives it: a ghost of the part);
 //   4. the joining station's single shared instance is told (nextItem); where none is live, the
-//      placement listener (the heel decoration station, services/placement.h) is told (NextItem);
+//      live placement listener of its world (the heel decoration station, services/placement.h)
+//      is told (NextItem);
 //      where neither is, nothing more happens.
 //
 // The target keeps its trigger after it is filled; the part that filled it is hidden, so it

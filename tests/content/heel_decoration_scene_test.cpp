@@ -29,7 +29,6 @@ protected:
         manager = w->FindComponent<HeelDecorationManager>();
         ASSERT_TRUE(manager);
     }
-    void TearDown() override { game::SetPlacementListener({}); }
 
     static std::string Shown(const std::vector<ObjectHandle>& list) {
         std::string s;

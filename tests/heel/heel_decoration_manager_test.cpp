@@ -76,11 +76,8 @@ struct Station {
         });
         EXPECT_TRUE(w->LoadSceneNow("HeelDecoration"));
     }
-    // The pause flag and the listener outlive a world: leave them as a new run finds them.
-    ~Station() {
-        game::SetPlacementListener({});
-        Drag::Pause = false;
-    }
+    // The pause flag outlives a world: leave it as a new run finds it.
+    ~Station() { Drag::Pause = false; }
 
     void Build(engine::World& world, int spotCount, int partCount) {
         spots.clear();
@@ -202,7 +199,7 @@ const Handler kCategories[] = {
 TEST(HeelDecorationManager, GlueThenPartsThenTheShoeIsDressedAndTheNextButtonRises) {
     Station s;
     EXPECT_EQ(HeelDecorationManager::Instance, s.manager);
-    EXPECT_EQ(game::LivePlacementListener(), static_cast<game::PlacementListener*>(s.manager.Get()));
+    EXPECT_EQ(game::Live<game::PlacementListener>(*s.w), static_cast<game::PlacementListener*>(s.manager.Get()));
     s.w.Frames(1);
     EXPECT_EQ(s.sound.device->CheerStarts(0, 1), 1) << "one greeting cheer";
     s.w.Frames(29);
@@ -509,7 +506,7 @@ TEST(HeelDecorationManager, ASecondVisitRegistersTheNewManagerAndItHearsThePlace
     ASSERT_TRUE(s.w->LoadSceneNow("HeelDecoration"));
     EXPECT_FALSE(first);
     EXPECT_EQ(HeelDecorationManager::Instance, s.manager);
-    EXPECT_EQ(game::LivePlacementListener(), static_cast<game::PlacementListener*>(s.manager.Get()));
+    EXPECT_EQ(game::Live<game::PlacementListener>(*s.w), static_cast<game::PlacementListener*>(s.manager.Get()));
 }
 
 }  // namespace

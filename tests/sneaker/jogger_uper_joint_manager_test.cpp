@@ -63,11 +63,8 @@ struct Station {
         });
         EXPECT_TRUE(w->LoadSceneNow(scene));
     }
-    // The pause flag and the listener outlive a world: leave them as a new run finds them.
-    ~Station() {
-        game::SetPlacementListener({});
-        Drag::Pause = false;
-    }
+    // The pause flag outlives a world: leave it as a new run finds it.
+    ~Station() { Drag::Pause = false; }
 
     void Build(engine::World& world, int markCount, int partCount) {
         for (int i = 0; i < partCount; ++i) {
@@ -363,7 +360,7 @@ TEST(JoggerUperJointManager, WithNoItemsNothingHappens) {
 TEST(AttachSole, WithoutAJoiningStationThePlacementListenerHearsOfIt) {
     Station s("HeelDecoration");
     auto listener = s.w->CreateObject("Decoration")->AddComponent<StandInDecoration>();
-    game::SetPlacementListener(listener.Handle());
+    game::MakeLive<game::PlacementListener>(*listener);
     // The joining station is live: it is told, the listener is not.
     s.w.Seconds(1.0);
     s.Place(0);
@@ -381,16 +378,16 @@ TEST(AttachSole, WithoutAJoiningStationThePlacementListenerHearsOfIt) {
 TEST(AttachSole, WithNeitherListenerLiveOnlyThePartAndItsOutlineChange) {
     Station s("HeelDecoration");
     auto listener = s.w->CreateObject("Decoration")->AddComponent<StandInDecoration>();
-    game::SetPlacementListener(listener.Handle());
+    game::MakeLive<game::PlacementListener>(*listener);
     s.w->DestroyImmediate(s.manager->ObjectRef());
     s.w->DestroyImmediate(listener->ObjectRef());
-    EXPECT_EQ(game::LivePlacementListener(), nullptr);
+    EXPECT_EQ(game::Live<game::PlacementListener>(*s.w), nullptr);
     s.Place(0);
     EXPECT_FALSE(s.parts[0]->ActiveSelf());
     EXPECT_EQ(s.targets[0]->GetComponent<engine::SpriteRenderer>()->color, (engine::Color{1, 1, 1, 1}));
     // A component that is no listener is never taken for one.
-    game::SetPlacementListener(s.targets[1]->GetComponent<game::AttachSole>().Handle());
-    EXPECT_EQ(game::LivePlacementListener(), nullptr);
+    game::MakeLive<game::PlacementListener>(*s.targets[1]->GetComponent<game::AttachSole>());
+    EXPECT_EQ(game::Live<game::PlacementListener>(*s.w), nullptr);
 }
 
 }  // namespace
