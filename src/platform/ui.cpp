@@ -429,7 +429,21 @@ void UiSystem::Run(Phase) {
     if (pressed_ && input.PointerHeld()) pressed_->pressedLook_ = ButtonAt(input.PointerPosition()) == pressed_;
 }
 
+const TextLayout& UiSystem::Layout(const std::string& text, float pixels, float minPixels, const ScreenRect& rect, int alignment, TextMeasure& measure) {
+    // Texts rarely change between frames: their layouts are kept, and all forgotten now and then.
+    LayoutKey key{text, pixels, minPixels, rect.width, rect.height, alignment, &measure};
+    if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+    if (layouts_.size() >= 512) layouts_.clear();
+    TextLayout layout = LayoutText(text, pixels, minPixels, rect.width, rect.height, alignment % 3, alignment / 3, measure);
+    return layouts_.emplace(std::move(key), std::move(layout)).first->second;
+}
+
 std::vector<UiDrawItem> UiSystem::DrawList() {
+    static ApproximateMeasure approximate;
+    return DrawList(approximate);
+}
+
+std::vector<UiDrawItem> UiSystem::DrawList(TextMeasure& measure) {
     std::vector<UiDrawItem> items;
     for (const Ref<Canvas>& canvas : OrderedCanvases()) {
         std::vector<Element> elements;
@@ -464,16 +478,26 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
                     item.canvasOrder = canvas->sortingOrder;
                     items.push_back(std::move(item));
                 } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-                    UiDrawItem item;
-                    item.kind = UiDrawItem::Kind::Text;
-                    item.rect = rect;
-                    item.color = shade(text->color);
-                    item.source = text->Handle();
-                    item.text = text->text;
-                    item.fontPixels = static_cast<float>(text->fontSize) * scale * std::abs(object->LossyScale().y) * (pressed ? kPressedScale : 1.0f);
-                    item.alignment = text->alignment;
-                    item.canvasOrder = canvas->sortingOrder;
-                    items.push_back(std::move(item));
+                    const float pixelsPerUnit = scale * std::abs(object->LossyScale().y) * (pressed ? kPressedScale : 1.0f);
+                    const float pixels = static_cast<float>(text->fontSize) * pixelsPerUnit;
+                    const TextLayout& layout = Layout(text->text, pixels, std::max(pixels * 0.5f, kMinTextCanvasUnits * pixelsPerUnit), rect,
+                                                      static_cast<int>(text->alignment), measure);
+                    // One item a line, as wide as the rectangle: the renderer places the line in it
+                    // by the text's column, centred on the line's own height.
+                    const int column = static_cast<int>(text->alignment) % 3;
+                    for (const TextLayout::Line& line : layout.lines) {
+                        if (line.text.empty()) continue;
+                        UiDrawItem item;
+                        item.kind = UiDrawItem::Kind::Text;
+                        item.rect = {rect.x, rect.y + line.y, rect.width, layout.lineHeight};
+                        item.color = shade(text->color);
+                        item.source = text->Handle();
+                        item.text = line.text;
+                        item.fontPixels = layout.pixels;
+                        item.alignment = static_cast<TextAlignment>(3 + column);
+                        item.canvasOrder = canvas->sortingOrder;
+                        items.push_back(std::move(item));
+                    }
                 }
             }
         }

@@ -44,12 +44,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/animation.h"
 #include "platform/gui.h"
 #include "platform/reflection.h"
+#include "platform/text_layout.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -233,6 +235,9 @@ struct FieldCodec<UnitInterval> {
     static std::string Print(UnitInterval v) { return detail::PrintNumber(v.value); }
 };
 
+// A UI text, laid out in its rectangle when drawn (text_layout.h): "\n" breaks a line, a long
+// line wraps at spaces, and a text too large for its rectangle shrinks to fit, down to half its
+// fontSize (never below kMinTextCanvasUnits); `alignment` places each line and the block.
 class Text : public Component, public ColorTarget {
 public:
     // Scene fields.
@@ -273,7 +278,10 @@ public:
     void Run(Phase phase) override;
 
     void Register(Ref<Canvas> canvas);
-    // Every enabled image and text of every active canvas, back to front (see the banner).
+    // Every enabled image and text of every active canvas, back to front (see the banner). A text
+    // is laid out in its rectangle (text_layout.h) through `measure`, the font drawn with, and
+    // gives one item a line; without a measure, through ApproximateMeasure.
+    std::vector<UiDrawItem> DrawList(TextMeasure& measure);
     std::vector<UiDrawItem> DrawList();
     // The topmost element that blocks rays at `screen` (pixels), as its object; none if no hit.
     ObjectHandle HitTest(Vec2 screen);
@@ -291,9 +299,19 @@ private:
     std::vector<Ref<Canvas>> OrderedCanvases();
     void Collect(const Ref<Canvas>& canvas, std::vector<Element>& out);
 
+    struct LayoutKey {
+        std::string text;
+        float pixels, minPixels, width, height;
+        int alignment;
+        const TextMeasure* measure;
+        auto operator<=>(const LayoutKey&) const = default;
+    };
+    const TextLayout& Layout(const std::string& text, float pixels, float minPixels, const ScreenRect& rect, int alignment, TextMeasure& measure);
+
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
     Ref<Button> pressed_;
+    std::map<LayoutKey, TextLayout> layouts_;
 };
 
 

@@ -153,6 +153,20 @@ TTF_Font* SdlRenderer::Font(int pixelSize) {
     return font;
 }
 
+// Measured at the whole pixel size DrawText renders at, so a line measured to fit is drawn fitting.
+float SdlRenderer::Width(std::string_view line, float pixels) {
+    TTF_Font* font = Font(std::max(4, static_cast<int>(std::lround(pixels))));
+    if (!font) return fallback_.Width(line, pixels);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h) != 0) return fallback_.Width(line, pixels);
+    return static_cast<float>(w);
+}
+
+float SdlRenderer::LineHeight(float pixels) {
+    TTF_Font* font = Font(std::max(4, static_cast<int>(std::lround(pixels))));
+    return font ? static_cast<float>(TTF_FontLineSkip(font)) : fallback_.LineHeight(pixels);
+}
+
 SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int pixelSize, int outline, int* width, int* height) {
     if (text.empty()) return nullptr;
     const auto key = std::make_tuple(text, pixelSize, outline);
@@ -430,7 +444,7 @@ void SdlRenderer::DrawText(const UiDrawItem& item) {
 void SdlRenderer::DrawUi(World& world, bool overlays) {
     UiSystem* ui = world.FindSystem<UiSystem>();
     if (!ui) return;
-    for (const UiDrawItem& item : ui->DrawList()) {
+    for (const UiDrawItem& item : ui->DrawList(*this)) {
         if ((item.canvasOrder >= kOverlayCanvasOrder) != overlays) continue;
         if (item.kind == UiDrawItem::Kind::Image) {
             DrawImage(item);

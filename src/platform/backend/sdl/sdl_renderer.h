@@ -11,8 +11,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "platform/text_layout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -36,7 +39,8 @@ struct RenderCounters {
     int texturesCreated = 0;  // rasterised this frame (cache misses)
 };
 
-class SdlRenderer {
+// It also measures UI texts for their layout (TextMeasure), with the font it draws them with.
+class SdlRenderer final : public TextMeasure {
 public:
     SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string fontPath);
     ~SdlRenderer();
@@ -75,6 +79,9 @@ private:
     void Use(SDL_Texture* texture);
     SDL_Texture* Placeholder();
     TTF_Font* Font(int pixelSize);
+    float Width(std::string_view line, float pixels) override;
+    float LineHeight(float pixels) override;
+    ApproximateMeasure fallback_;  // while the font cannot be opened
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
