@@ -589,7 +589,7 @@ int PlayHeadless(engine::World& world, const AutoplayOptions& options, engine::F
 }
 
 int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::unique_ptr<engine::World>()>& startWorld,
-                    const FrontEndOf& frontEndOf, std::vector<std::string>& taken) {
+                    const FrontEndOf& frontEndOf, std::vector<std::string>& taken, std::string_view frontEndName) {
     const size_t count = AutoplayLegs(options.lines).size();
     if (count == 0) {
         engine::Log::Error("AUTOPLAY: unknown line '" + options.lines + "' (sneaker, heel or round-trips)");
@@ -602,7 +602,7 @@ int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::uni
         AutoplayOptions worldOptions = options;
         const engine::FrontEndOptions frontEnd = frontEndOf ? frontEndOf(*world, worldOptions) : engine::FrontEndOptions{};
         AutoplayDriver bot(*world, worldOptions, leg);
-        const int result = engine::RunDriven(*world, bot.AsFrameDriver(), frontEnd, "headless");
+        const int result = engine::RunDriven(*world, bot.AsFrameDriver(), frontEnd, frontEndName);
         taken.insert(taken.end(), bot.Pictures().begin(), bot.Pictures().end());
         if (result != 0) return result;
         const size_t done = bot.LegsDone();

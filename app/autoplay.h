@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/frame_task.h"
@@ -92,14 +93,14 @@ private:
 // The bot on `world` through a headless front end made with `frontEnd`: its result.
 int PlayHeadless(engine::World& world, const AutoplayOptions& options, engine::FrontEndOptions frontEnd = {});
 
-// Every leg of `options.lines`, in as few runs of the game as the build allows, each on a headless
-// front end: a leg that comes back to the Selection hands its world to the next leg, one that ends
+// Every leg of `options.lines`, in as few runs of the game as the build allows, each on a new
+// front end `frontEnd` (headless, or the window): a leg that comes back to the Selection hands its world to the next leg, one that ends
 // at a missing scene ends its world and the next starts a new one with `startWorld` (null: cannot
 // start, 1). `frontEndOf(world, options)` gives the front end's options for a new world (its
 // pictures' size, the developer tools) and may set the inspector of that world's copy of the
 // options. The pictures taken are added to `taken`.
 using FrontEndOf = std::function<engine::FrontEndOptions(engine::World&, AutoplayOptions&)>;
 int RunAutoplayLegs(const AutoplayOptions& options, const std::function<std::unique_ptr<engine::World>()>& startWorld,
-                    const FrontEndOf& frontEndOf, std::vector<std::string>& taken);
+                    const FrontEndOf& frontEndOf, std::vector<std::string>& taken, std::string_view frontEnd = "headless");
 
 }  // namespace game

@@ -53,6 +53,7 @@ struct Options {
     int height = 768;
     bool watch = false;      // developer tools: reload content changed on disk
     bool inspector = false;  // developer tools: the inspector shown from the start
+    bool inWindow = false;   // a script or the bot plays in the window, not headless
 };
 
 const char* kUsage =
@@ -72,6 +73,8 @@ const char* kUsage =
     "                      Selection each time) headless (pictures with --screenshot-dir); in the\n"
     "                      browser build on the page, by touch (?autoplay=LINE)\n"
     "  --record FILE       in the window, record the input as a script that --script replays\n"
+    "  --in-window         with --script or --autoplay: play in the window at the fixed step, the\n"
+    "                      inspector a key away (F1), instead of headless\n"
     "  --script FILE       play a script headless (docs/scripting.md); exit 1 if it fails\n"
     "  --screenshot FILE   write a PNG of the last frame (with --headless: offscreen GL)\n"
     "  --screenshot-dir D  write a PNG every --screenshot-every seconds (default 1) into D\n"
@@ -166,6 +169,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             o.script = v;
             o.headless = true;
+        } else if (a == "--in-window") {
+            o.inWindow = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--screenshot") {
@@ -244,6 +249,27 @@ engine::FrontEndOptions FrontEndOptionsOf(const Options& o) {
     return f;
 }
 
+// Where a script or the bot plays: headless, or the window when asked for and there is one. The
+// front end's options: the run's size and font, no frame limit or pictures of its own (the
+// driver takes its pictures through it), and the developer tools as asked (in the window always,
+// F1 away, as in any window).
+std::string DriverFrontEnd(const Options& o) {
+    if (!o.inWindow) return "headless";
+    if (engine::FrontEndAvailable("window")) return "window";
+    engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; playing headless");
+    return "headless";
+}
+
+engine::FrontEndOptions DriverFrontEndOptions(engine::World& world, const Options& o, const std::string& frontEnd) {
+    engine::FrontEndOptions f = FrontEndOptionsOf(o);
+    f.frames.reset();
+    f.screenshot.clear();
+    f.screenshotDir.clear();
+    f.recordPath.clear();
+    if (frontEnd == "window" || o.watch || o.inspector) f.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
+    return f;
+}
+
 // The autoplay plays each line in a run of its own, as a player starts the game again to play
 // the other line: what the first run stored (the unlock, the first-run marker) carries over.
 // Round trips play both lines twice over, in one run as far as the lines come back to the
@@ -262,20 +288,16 @@ int Autoplay(const Options& o, const std::string& lines, const std::string& pict
     // The bot's pictures are the headless front end's; with the developer tools, one a line
     // shows the inspector over a station, every collider and mask outlined. --watch and
     // --inspector ride along as in any headless run.
+    const std::string frontEnd = DriverFrontEnd(o);
     const auto frontEndOf = [&](engine::World& world, game::AutoplayOptions& options) {
-        engine::FrontEndOptions f = FrontEndOptionsOf(o);
-        f.frames.reset();
-        f.screenshot.clear();
-        f.screenshotDir.clear();
-        if (o.watch || o.inspector) f.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
         if (!pictureDir.empty()) options.inspector = engine::MakeFrontEndTool(world, {false, true, true});
-        return f;
+        return DriverFrontEndOptions(world, o, frontEnd);
     };
     for (const std::string& line : order) {
         game::AutoplayOptions options;
         options.lines = line;
         if (engine::PicturesAvailable()) options.screenshotDir = pictureDir;
-        const int result = game::RunAutoplayLegs(options, startWorld, frontEndOf, taken);
+        const int result = game::RunAutoplayLegs(options, startWorld, frontEndOf, taken, frontEnd);
         if (result != 0) return result;
     }
     if (!taken.empty()) {
@@ -329,14 +351,10 @@ int RunScript(const Options& o) {
     engine::ads::AddScriptCommands(driver);
     driver.startSettingsApplied = true;
     driver.Start(std::move(lines), o.script);
-    // Headless at the fixed step, its pictures the front end's; the developer tools ride along
-    // when asked (--watch reloads what the script plays).
-    engine::FrontEndOptions f = FrontEndOptionsOf(o);
-    f.frames.reset();
-    f.screenshot.clear();
-    f.screenshotDir.clear();
-    if (o.watch || o.inspector) f.tool = engine::MakeFrontEndTool(world, {o.watch, o.inspector, false});
-    const int code = engine::RunDriven(world, driver.AsFrameDriver(), f, "headless");
+    // At the fixed step, its pictures the front end's; the developer tools ride along when asked
+    // (--watch reloads what the script plays).
+    const std::string frontEnd = DriverFrontEnd(o);
+    const int code = engine::RunDriven(world, driver.AsFrameDriver(), DriverFrontEndOptions(world, o, frontEnd), frontEnd);
     if (code != 0) {
         std::fprintf(stderr, "atelier: script failed: %s\n", driver.Failure().empty() ? (o.script + ": the run ended before the script did").c_str()
                                                                                    : driver.Failure().c_str());

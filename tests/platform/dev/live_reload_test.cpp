@@ -14,9 +14,11 @@
 #include "platform/dev/live_reload.h"
 #include "platform/engine_types.h"
 #include "platform/file_watch.h"
+#include "platform/front_end.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "platform/scene_file.h"
+#include "platform/script_driver.h"
 #include "support/temp_folder.h"
 #include "support/test_world.h"
 
@@ -263,6 +265,35 @@ TEST_F(LiveReloadTest, ASaveOnDiskIsPickedUpByTheWatch) {
     }
     EXPECT_EQ(watched.Reloads(), 1);
     EXPECT_FLOAT_EQ(Board()->Position().x, 6.0f);
+}
+
+// The watch rides along a script on the one frame loop: the front end that plays the script's
+// frames polls the watch before each of them, so a save made while the script runs reaches the
+// scene it plays.
+TEST_F(LiveReloadTest, AScriptPlaysBesideTheWatchOnTheFrontEndsFrames) {
+    engine::FrontEndOptions options;
+    options.tool = engine::MakeFrontEndTool(*w, {true, false, false});
+    ASSERT_TRUE(options.tool) << "this build has the developer tools";
+    engine::ScriptDriver driver(*w);
+    driver.AddCommand("save-board", [this](engine::ScriptDriver&, const engine::ScriptLine& line, std::string&) {
+        folder.Replace("scenes/Station.scene", Scene(line.words.at(1)));
+        return true;
+    });
+    // Where the board is, giving the file system a moment on each look (a wait, not a measure).
+    driver.AddCondition("board-at", [this](engine::ScriptDriver&, const std::vector<std::string>& words, std::string& found, std::string&) {
+        const float x = Board() ? Board()->Position().x : -1;
+        found = "the board at " + std::to_string(x);
+        if (x == std::stof(words.at(1))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    });
+    std::vector<engine::ScriptLine> lines;
+    std::string failure;
+    ASSERT_TRUE(engine::ParseScript("expect board-at 1\nsave-board 6\nwait-until board-at 6 timeout 20\nframes 2\nexpect board-at 6\n", "watch.script",
+                                    lines, failure));
+    driver.Start(lines, "watch.script");
+    EXPECT_EQ(engine::RunDriven(*w, driver.AsFrameDriver(), options), 0) << driver.Failure();
+    EXPECT_TRUE(runLong) << "the run-long object stayed through the reload";
 }
 
 }  // namespace
