@@ -142,6 +142,34 @@ void MadeShoeShelf::Start() {
     }
 }
 
+void FinishedParts::Start() {
+    for (int i = 0; i < Object().ChildCount(); ++i) {
+        if (engine::ObjectHandle part = Object().GetChild(i)) part->SetActive(i != Own && ShoeInProgress::Finished(i));
+    }
+    if (Done) parkedY_ = Done->Position().y;
+    if (Own >= 0 && Own < Object().ChildCount()) ownScale_ = Object().GetChild(Own)->LocalScale();
+}
+
+void FinishedParts::Update() {
+    if (Own < 0 || Own >= Object().ChildCount()) return;
+    engine::ObjectHandle part = Object().GetChild(Own);
+    if (!part) return;
+    if (age_ < 0) {
+        if (!Done || Done->Position().y < parkedY_ + 0.5f) return;
+        age_ = 0;
+        ShoeInProgress::Finish(Own);
+        part->SetActive(true);
+        // A part drawn from a choice of this station (the sock knitted) shows that choice.
+        if (auto picture = part->GetComponent<ShoePicture>()) picture->Apply(ShoeInProgress::Choices());
+    }
+    if (age_ > PopSeconds) return;
+    age_ += GetWorld().Time().deltaTime;
+    const float t = PopSeconds > 0 ? std::min(age_ / PopSeconds, 1.0f) : 1.0f;
+    // A little past full size, then back: it is hung up, not faded in.
+    const float grow = t < 0.7f ? t / 0.7f * 1.12f : 1.12f - (t - 0.7f) / 0.3f * 0.12f;
+    part->SetLocalScale({ownScale_.x * grow, ownScale_.y * grow, ownScale_.z});
+}
+
 void RegisterMadeShoes() {
     engine::TypeRegistry::Global()
         .Add<ShoeChoice>("ShoeChoice")
@@ -157,6 +185,11 @@ void RegisterMadeShoes() {
         .Add<KeepShoe>("KeepShoe")
         .Field("Line", &KeepShoe::Line)
         .Field("Watched", &KeepShoe::Watched);
+    engine::TypeRegistry::Global()
+        .Add<FinishedParts>("FinishedParts")
+        .Field("Own", &FinishedParts::Own)
+        .Field("Done", &FinishedParts::Done)
+        .Field("PopSeconds", &FinishedParts::PopSeconds);
     engine::TypeRegistry::Global()
         .Add<MadeShoeShelf>("MadeShoeShelf")
         .Field("Slots", &MadeShoeShelf::Slots);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,21 @@ struct MadeShoe {
 // The record of the shoe being made: one per run.
 class ShoeInProgress {
 public:
-    static void Clear() { Record().clear(); }
+    static void Clear() {
+        Record().clear();
+        Parts().clear();
+    }
+    // The shoe's finished parts, by their place in the line's strip (FinishedParts).
+    static void Finish(int part) { Parts().insert(part); }
+    static bool Finished(int part) { return Parts().contains(part); }
     static void Set(const std::string& choice, int index) { Record()[choice] = index; }
     static const std::map<std::string, int, std::less<>>& Choices() { return Record(); }
 
 private:
+    static std::set<int>& Parts() {
+        static std::set<int> parts;
+        return parts;
+    }
     static std::map<std::string, int, std::less<>>& Record() {
         static std::map<std::string, int, std::less<>> record;
         return record;
@@ -103,6 +114,26 @@ class MadeShoeShelf : public engine::Component {
 public:
     std::vector<engine::ObjectHandle> Slots;
     void Start() override;
+};
+
+// The strip of the shoe's finished parts along the top of the bench: child i is part i of the
+// line (sole, mid-sole, ...). The parts finished at earlier stations hang there from the start;
+// this station's part (`Own`, or none when below 0) joins them once the station is done, when its
+// next button has come in (`Done` has risen more than half a unit from where it was parked), so
+// the table never ends empty: the piece has left by the station's own exit, and here it rests.
+// It pops in over `PopSeconds` of game time.
+class FinishedParts : public engine::Component {
+public:
+    int Own = -1;
+    engine::ObjectHandle Done;
+    float PopSeconds = 0.4f;
+    void Start() override;
+    void Update() override;
+
+private:
+    float parkedY_ = 0;
+    float age_ = -1;  // seconds since this station's part came in; below 0: not yet
+    engine::Vec3 ownScale_{1, 1, 1};
 };
 
 // Registers the components above with the reflection registry.

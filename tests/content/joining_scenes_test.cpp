@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/made_shoes.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "sneaker/attach_sole.h"
@@ -275,6 +276,32 @@ TEST_F(HeelSeamByFinger, OnlyTheNextMarkWearsTheRing) {
     EXPECT_GE(on[0], 3u) << "the ring moved on with the stitches";
     EXPECT_FALSE(marks[on[0] - 1]) << "the ringed mark is the first one left";
     hand.Release();
+}
+
+// The strip of finished parts: the soles of the stations before hang there from the start, the
+// pump joins them once the station is done, and a later visit finds it there.
+TEST_F(HeelSeamByFinger, TheJoinedPumpComesToRestInTheStripOfFinishedParts) {
+    game::ShoeInProgress::Clear();
+    game::ShoeInProgress::Finish(0);
+    game::ShoeInProgress::Finish(1);
+    ASSERT_TRUE(w->LoadSceneNow("HeelJoint"));
+    w.Frames(1);
+    auto shown = [&] {
+        std::string s;
+        for (const char* part : {"Sole", "MidSole", "Pump", "Vamp", "Sock"}) s += Active(std::string("FinishedParts/") + part) ? '1' : '0';
+        return s;
+    };
+    EXPECT_EQ(shown(), "11000");
+    ASSERT_TRUE(StitchOnce(3));
+    EXPECT_EQ(shown(), "11000") << "not while the piece is still leaving";
+    const ObjectHandle next = Find("Nextbtn");
+    ASSERT_TRUE(StepUntil([&] { return next->Position().y >= -2.7f - 1e-4f; }, 4.0));
+    EXPECT_EQ(shown(), "11100");
+    EXPECT_TRUE(game::ShoeInProgress::Finished(2));
+    ASSERT_TRUE(w->LoadSceneNow("HeelJoint"));
+    w.Frames(1);
+    EXPECT_EQ(shown(), "11000") << "the station's own part joins again only when it is done";
+    game::ShoeInProgress::Clear();
 }
 
 TEST_F(HeelSeamByFinger, AFingerAlongTheSeamFinishesItNineTimesInTen) {

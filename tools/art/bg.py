@@ -269,6 +269,17 @@ def menu_background():
     b += rect(0, 0, 1360, 768, 0, "url(#vig)")
     write("menu_background.svg", doc(0, 0, 1360, 768, b, defs))
 
+def parts_tag():
+    """a cream tag hung from the wall rail on a string: a finished part of the shoe rests on it in
+    the strip above the bench; 190 x 84 with the string up to the rail (the pivot is the tag's
+    centre)"""
+    b = line(0, -80, 0, -40, OUT, 3)
+    b += rect(-93, -40, 186, 84, 14, "#000000", extra='opacity="0.12" transform="translate(3 4)"')
+    b += rect(-93, -42, 186, 84, 14, "#FFF6E4", OUT, 3.5)
+    b += rect(-85, -34, 170, 68, 10, "none", "#E3CFAE", 2.5, 'stroke-dasharray="6 5"')
+    b += circle(0, -32, 5, "#E3CFAE", OUT, 2.5)
+    write("parts_tag.svg", doc(-96, -80, 192, 160, b))
+
 # The menu's 1360 x 768 canvas px in world units (the backdrop's scale over 100 px a unit).
 MENU_PX = 1.3020834 / 100
 
@@ -307,4 +318,4 @@ def shelves_prefab():
         fh.write(text)
 
 if __name__ == "__main__":
-    background_workshop(); background_workshop(False, "background_workshop_clear.svg"); menu_background(); shelves_prefab()
+    background_workshop(); background_workshop(False, "background_workshop_clear.svg"); menu_background(); shelves_prefab(); parts_tag()
