@@ -9,6 +9,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libfast-float-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libvorbis-dev
   fonts-dejavu-core
   libegl1 libegl-mesa0 libgl1-mesa-dri libgles2
 )

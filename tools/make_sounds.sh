@@ -23,16 +23,14 @@ OUT=$ROOT/content/sounds
 RATE=22050
 VORBIS_QUALITY=3          # ~30 kbit/s at 22.05 kHz mono; plenty for these clips
 
-# Loudness targets, measured as the loudest 100 ms RMS window (dBFS), with a
-# peak ceiling that always wins. Effects and voice share one target so none
-# of them jumps out. Sounds that run on for as long as the player keeps at it
-# (the tracing hiss, the music) sit lower: steady sound is heard as louder
-# than short events of the same level, and it plays under everything else.
-TARGET_FX=-14
-TARGET_VOICE=-14
-TARGET_BED=-20
-TARGET_MUSIC=-20
+# Loudness: every clip is levelled to the target of its role in the loudness
+# plan (tools/sound_levels.txt), its RMS over its whole length, unless its peak
+# would pass the ceiling first (short, spiky clips reach the ceiling).
+PLAN=$ROOT/tools/sound_levels.txt
 PEAK_CEILING=-1
+# The music is long and steady: a lower quality keeps it small for the browser's
+# download and is not heard under everything else.
+MUSIC_QUALITY=1
 
 EFFECTS=(effect_00_click effect_01_cutting_loop effect_02_success effect_03_tracing_loop effect_04_stitch)
 LOOPS=(effect_01_cutting_loop effect_03_tracing_loop music_loop)
@@ -71,6 +69,24 @@ VOICE_PITCH=74
 VOICE_RISE=900
 
 cheer_name() { printf 'cheer_%02d' "$1"; }
+
+# target_of NAME: the target level (dBFS) of clip NAME's role in the plan
+target_of() {
+  local kind role rest pattern target=""
+  local -A targets=()
+  while read -r kind role rest; do
+    [[ $kind == role ]] && targets[$role]=${rest%% *}
+  done <"$PLAN"
+  while read -r kind role rest; do
+    [[ $kind == clip ]] || continue
+    for pattern in $rest; do
+      # shellcheck disable=SC2053  # the pattern is meant to match as a glob
+      [[ $1.ogg == $pattern ]] && { target=${targets[$role]:-}; break 2; }
+    done
+  done <"$PLAN"
+  [[ -n $target ]] || die "the loudness plan ($PLAN) gives no role to $1.ogg"
+  echo "$target"
+}
 
 die() { echo "make_sounds: $*" >&2; exit 1; }
 
@@ -183,16 +199,14 @@ periodic_fx() {
   sx "$in" "$in" "$in" "${FLOAT[@]}" "$out" "$@" trim "${n}s" "${n}s"
 }
 
-# measure FILE -> "PEAK_DB LOUDEST_100MS_RMS_DB"
+# measure FILE -> "PEAK_DB RMS_DB" (the RMS over the whole clip)
 measure() {
-  sox "$1" -t dat - | awk -v w="$((RATE / 10))" -v hop="$((RATE / 40))" '
+  sox "$1" -t dat - | awk '
     /^;/ { next }
-    { x = $2; n++; a = x < 0 ? -x : x; if (a > pk) pk = a; c[n] = c[n - 1] + x * x }
+    { x = $2; n++; a = x < 0 ? -x : x; if (a > pk) pk = a; sum += x * x }
     END {
-      if (n <= w) best = c[n] / n
-      else for (i = w; i <= n; i += hop) { m = (c[i] - c[i - w]) / w; if (m > best) best = m }
-      if (pk <= 0 || best <= 0) { print "-200 -200"; exit }
-      printf "%.2f %.2f\n", 20 * log(pk) / log(10), 10 * log(best) / log(10) }'
+      if (pk <= 0 || sum <= 0) { print "-200 -200"; exit }
+      printf "%.2f %.2f\n", 20 * log(pk) / log(10), 10 * log(sum / n) / log(10) }'
 }
 
 # level IN OUT TARGET_DB: gain to the loudness target unless the peak ceiling
@@ -230,25 +244,25 @@ zero_rotate() {
   rm -f "$out.a.wav" "$out.b.wav"
 }
 
-# encode IN NAME: write content/sounds/NAME.ogg (via a temp file, so a failed
-# run never leaves a half-written clip behind).
+# encode IN NAME [QUALITY]: write content/sounds/NAME.ogg (via a temp file, so
+# a failed run never leaves a half-written clip behind).
 encode() {
-  sx -D "$1" -C "$VORBIS_QUALITY" "$WORK/out.ogg"
+  sx -D "$1" -C "${3:-$VORBIS_QUALITY}" "$WORK/out.ogg"
   mv "$WORK/out.ogg" "$OUT/$2.ogg"
 }
 
-# finish_oneshot IN NAME TARGET: click-free edges, level, encode
+# finish_oneshot IN NAME: click-free edges, level to the plan, encode
 finish_oneshot() {
   shape "$1" "$WORK/edge.wav" q 0.003 0.01
-  level "$WORK/edge.wav" "$WORK/lev.wav" "$3"
+  level "$WORK/edge.wav" "$WORK/lev.wav" "$(target_of "$2")"
   encode "$WORK/lev.wav" "$2"
 }
 
-# finish_loop IN NAME TARGET: IN is already periodic
+# finish_loop IN NAME [QUALITY]: IN is already periodic
 finish_loop() {
-  level "$1" "$WORK/lev.wav" "$3"
+  level "$1" "$WORK/lev.wav" "$(target_of "$2")"
   zero_rotate "$WORK/lev.wav" "$WORK/rot.wav"
-  encode "$WORK/rot.wav" "$2"
+  encode "$WORK/rot.wav" "$2" "${3:-}"
 }
 
 # ---------------------------------------------------------------------------
@@ -278,7 +292,7 @@ make_cheers() {
       pad 0.01 0.3 reverb 22 60 35 100 6 -8 \
       reverse silence 1 0.005 -60d reverse
     shape "$WORK/voice_room.wav" "$WORK/voice.wav" q 0.01 0.06
-    finish_oneshot "$WORK/voice.wav" "$(cheer_name "$i")" "$TARGET_VOICE"
+    finish_oneshot "$WORK/voice.wav" "$(cheer_name "$i")"
   done
 }
 
@@ -295,7 +309,7 @@ make_click() {
   mixw "$WORK/c_mix.wav" 0.85 "$WORK/c_tone_d.wav" 0.25 "$WORK/c_n_d.wav"
   fx "$WORK/c_mix.wav" "$WORK/c_lp.wav" lowpass 5000
   shape "$WORK/c_lp.wav" "$WORK/click.wav" q 0.0015 0.008
-  finish_oneshot "$WORK/click.wav" effect_00_click "$TARGET_FX"
+  finish_oneshot "$WORK/click.wav" effect_00_click
 }
 
 # snip OUT NOISE_OFFSET PING_FACTOR: one scissor close, ~0.35 s
@@ -336,7 +350,7 @@ make_cutting_loop() {
   place "$WORK/snip3.wav" "$WORK/snip3_p.wav" 1.05
   mixw "$WORK/cut_long.wav" 1 "$WORK/snip1_p.wav" 0.85 "$WORK/snip2_p.wav" 0.93 "$WORK/snip3_p.wav"
   wrap "$WORK/cut_long.wav" "$WORK/cut.wav" "$n"
-  finish_loop "$WORK/cut.wav" effect_01_cutting_loop "$TARGET_FX"
+  finish_loop "$WORK/cut.wav" effect_01_cutting_loop
 }
 
 # bell OUT FREQ SECONDS DECAY60: sine with a little 2nd and 3rd harmonic
@@ -368,7 +382,7 @@ make_success() {
   fx "$WORK/j_mix.wav" "$WORK/j_wet.wav" pad 0 0.3 reverb 35 50 50 100 0 -6
   fx "$WORK/j_wet.wav" "$WORK/j_room.wav" trim 0 1.2
   shape "$WORK/j_room.wav" "$WORK/success.wav" q 0.003 0.25
-  finish_oneshot "$WORK/success.wav" effect_02_success "$TARGET_FX"
+  finish_oneshot "$WORK/success.wav" effect_02_success
 }
 
 make_tracing_loop() {
@@ -386,7 +400,7 @@ make_tracing_loop() {
   periodic_fx "$WORK/t_per.wav" "$WORK/trace.wav" \
     gain -8 sinc 1500-6500 equalizer 3000 1.2q +5 lowpass 4500 \
     tremolo 2.5 75 tremolo 13.75 30 tremolo 0.625 25
-  finish_loop "$WORK/trace.wav" effect_03_tracing_loop "$TARGET_BED"
+  finish_loop "$WORK/trace.wav" effect_03_tracing_loop
 }
 
 # needle OUT NOISE_OFFSET CLICK_HZ: one needle punch, a tick with a small thud
@@ -412,31 +426,66 @@ make_stitch() {
   place "$WORK/m_n2.wav" "$WORK/m_n2p.wav" 0.16
   mixw "$WORK/m_mix.wav" 0.12 "$WORK/m_motor.wav" 0.6 "$WORK/m_n1p.wav" 0.45 "$WORK/m_n2p.wav"
   fx "$WORK/m_mix.wav" "$WORK/stitch.wav" trim 0 0.3
-  finish_oneshot "$WORK/stitch.wav" effect_04_stitch "$TARGET_FX"
+  finish_oneshot "$WORK/stitch.wav" effect_04_stitch
 }
 
 # ---------------------------------------------------------------------------
-# Music: 8 bars of 4/4 at 96 bpm = exactly 20 s. Warm pads, a soft bass and a
-# plucked melody, all in C major so nothing clashes with the jingle.
+# Music: 40 bars of 4/4 at 96 bpm = exactly 100 s, in five sections of eight
+# bars, so that a whole station passes before anything repeats. All in C major
+# so nothing clashes with the jingle; warm pads, a soft bass, a plucked melody,
+# and, in some sections, arpeggios and a light shaker:
+#
+#   A   (bars  0- 7)  the tune                        pads, bass, melody
+#   A2  (bars  8-15)  the tune answered, a step up    + shaker
+#   B   (bars 16-23)  a new progression and tune      pads, bass, melody, shaker
+#   C   (bars 24-31)  a quiet break on arpeggios      pads, arpeggios (bass and tune come back)
+#   A3  (bars 32-39)  the tune again, lifted          everything; its last bar leads back to A
 
 BPM=96
 BEAT=$(awk -v b="$BPM" 'BEGIN { printf "%.6f", 60 / b }')
 BAR=$(scale "$BEAT" 4)
+SECTION_BARS=8
 
-# Chord per bar: bass notes on beats 1 and 3, pad voicing.
-BAR_BASS=("C3 G2" "A2 E2" "F2 C3" "G2 D3" "C3 G2" "A2 E2" "D3 A2" "G2 B2")
-BAR_PAD=("C4 E4 G4 B4" "A3 C4 E4 G4" "F3 A3 C4 E4" "G3 B3 D4 G4"
-         "C4 E4 G4 B4" "A3 C4 E4 G4" "A3 C4 D4 F4" "G3 C4 D4 G4")
-# Melody per bar: "beat:length_in_beats:note" ...
+# Per bar: the bass notes (beats 1 and 3), the pad voicing, the melody
+# ("beat:length_in_beats:note" ...), and which parts play: p pad, b bass,
+# m melody, a arpeggio, s shaker.
+BAR_BASS=(
+  "C3 G2" "A2 E2" "F2 C3" "G2 D3" "C3 G2" "A2 E2" "D3 A2" "G2 B2"
+  "C3 G2" "A2 E2" "F2 C3" "G2 D3" "C3 G2" "A2 E2" "D3 A2" "G2 D3"
+  "F2 C3" "G2 D3" "E2 B2" "A2 E2" "D3 A2" "G2 D3" "C3 G2" "C3 E3"
+  "A2" "F2" "C3" "G2" "A2 E2" "F2 C3" "D3 A2" "G2 D3"
+  "C3 G2" "A2 E2" "F2 C3" "G2 D3" "C3 G2" "A2 E2" "D3 A2" "G2 B2"
+)
+BAR_PAD=(
+  "C4 E4 G4 B4" "A3 C4 E4 G4" "F3 A3 C4 E4" "G3 B3 D4 G4" "C4 E4 G4 B4" "A3 C4 E4 G4" "A3 C4 D4 F4" "G3 C4 D4 G4"
+  "C4 E4 G4 B4" "A3 C4 E4 G4" "F3 A3 C4 E4" "G3 B3 D4 G4" "C4 E4 G4 B4" "A3 C4 E4 G4" "A3 C4 D4 F4" "G3 B3 D4 F4"
+  "F3 A3 C4 E4" "G3 B3 D4 F4" "E3 G3 B3 E4" "A3 C4 E4 G4" "D3 F3 A3 C4" "G3 B3 D4 F4" "C4 E4 G4 B4" "C4 E4 G4 C5"
+  "A3 C4 E4 G4" "F3 A3 C4 E4" "C4 E4 G4 B4" "G3 B3 D4 G4" "A3 C4 E4 G4" "F3 A3 C4 E4" "D3 F3 A3 C4" "G3 C4 D4 G4"
+  "C4 E4 G4 B4" "A3 C4 E4 G4" "F3 A3 C4 E4" "G3 B3 D4 G4" "C4 E4 G4 B4" "A3 C4 E4 G4" "A3 C4 D4 F4" "G3 C4 D4 G4"
+)
 BAR_MELODY=(
-  "0:1:G4 1:1:C5 2:1:E5 3:1:D5"
-  "0:2:C5 2:1:E5 3:1:A4"
-  "0:1:A4 1:1:C5 2:1:F5 3:1:E5"
-  "0:2:D5 2:1:B4 3:1:G4"
-  "0:1:G4 1:1:C5 2:1:E5 3:1:G5"
-  "0:2:A5 2:1:G5 3:1:E5"
-  "0:1:F5 1:1:E5 2:1:D5 3:1:C5"
-  "0:3:D5 3:0.5:B4 3.5:0.5:C5"
+  # A
+  "0:1:G4 1:1:C5 2:1:E5 3:1:D5" "0:2:C5 2:1:E5 3:1:A4" "0:1:A4 1:1:C5 2:1:F5 3:1:E5" "0:2:D5 2:1:B4 3:1:G4"
+  "0:1:G4 1:1:C5 2:1:E5 3:1:G5" "0:2:A5 2:1:G5 3:1:E5" "0:1:F5 1:1:E5 2:1:D5 3:1:C5" "0:3:D5 3:0.5:B4 3.5:0.5:C5"
+  # A2
+  "0:1.5:E5 1.5:0.5:D5 2:1:C5 3:1:G4" "0:1:A4 1:1:C5 2:2:E5" "0:1:F5 1:0.5:E5 1.5:0.5:D5 2:1:C5 3:1:A4" "0:2:B4 2:1:D5 3:1:G5"
+  "0:1.5:E5 1.5:0.5:G5 2:1:C6 3:1:B5" "0:2:A5 2:1:E5 3:1:C5" "0:1:D5 1:1:F5 2:1:A5 3:1:F5" "0:2:G5 2:1:F5 3:1:D5"
+  # B
+  "0:1:A4 1:1:C5 2:1.5:F5 3.5:0.5:E5" "0:1:D5 1:1:B4 2:2:G4" "0:1:G4 1:1:B4 2:1:E5 3:1:G5" "0:3:E5 3:1:C5"
+  "0:1:F5 1:1:E5 2:1:D5 3:1:A4" "0:1.5:B4 1.5:0.5:C5 2:2:D5" "0:1:E5 1:1:G5 2:1:C6 3:1:G5" "0:3:E5 3:1:D5"
+  # C
+  "" "" "" ""
+  "0:2:E5 2:2:C5" "0:2:A4 2:2:C5" "0:2:D5 2:2:F5" "0:3:D5 3:1:G4"
+  # A3
+  "0:1:G4 1:1:C5 2:1:E5 3:1:D5" "0:2:C5 2:1:E5 3:1:A4" "0:1:A4 1:1:C5 2:1:F5 3:1:E5" "0:2:D5 2:1:B4 3:1:G4"
+  "0:1:G5 1:1:E5 2:1:C6 3:1:G5" "0:2:A5 2:1:C6 3:1:A5" "0:1:F5 1:1:A5 2:1:D5 3:1:F5" "0:3:D5 3:0.5:B4 3.5:0.5:C5"
+)
+BAR_PARTS=(
+  pbm pbm pbm pbm pbm pbm pbm pbm
+  pbms pbms pbms pbms pbms pbms pbms pbms
+  pbms pbms pbms pbms pbms pbms pbms pbms
+  pa pa pa pa pbam pbam pbam pbams
+  pbmas pbmas pbmas pbmas pbmas pbmas pbmas pbmas
 )
 
 # pad_chord OUT SECONDS NOTES...: each note as a triangle and a sine detuned
@@ -470,42 +519,104 @@ pluck_note() {
   rm -f "$1.raw.wav"
 }
 
-make_music() {
-  local b n ev beat len note i bar_inputs music_inputs=() t
-  n=$(samples "$(scale "$BAR" 8)")
-  for b in "${!BAR_PAD[@]}"; do
-    bar_inputs=()
+# octave_up NOTE: the same note an octave higher (C4 -> C5)
+octave_up() { awk -v n="$1" 'BEGIN { o = substr(n, length(n)); printf "%s%d", substr(n, 1, length(n) - 1), o + 1 }'; }
+
+# arpeggio OUT NOTES...: eighth notes up and down the chord an octave above the
+# pad, softer and darker than the melody.
+arpeggio() {
+  local out=$1 i=0 inputs=() note; shift
+  local up=() order=(0 1 2 3 2 1 2 3)
+  for note in "$@"; do up+=("$(octave_up "$note")"); done
+  for i in "${!order[@]}"; do
+    syn "$out.n.wav" "$(scale "$BEAT" 0.9)" pluck "$(hz "${up[${order[$i]}]}")"
+    fx "$out.n.wav" "$out.l.wav" lowpass 2200
+    shape "$out.l.wav" "$out.s.wav" q 0.004 0.2
+    place "$out.s.wav" "$out.$i.wav" "$(scale "$BEAT" "$(scale "$i" 0.5)")"
+    inputs+=(1 "$out.$i.wav")
+  done
+  mixw "$out" "${inputs[@]}"
+  rm -f "$out".?.wav "$out".n.wav "$out".l.wav "$out".s.wav
+}
+
+# shaker_bar OUT: a soft shaker on every eighth note of a bar, the off-beats
+# lighter, accents on beats 2 and 4.
+shaker_bar() {
+  local out=$1 i inputs=() w
+  for i in 0 1 2 3 4 5 6 7; do
+    noise "$out.n.wav" "$(scale "$i" 0.07)" 0.06
+    fx "$out.n.wav" "$out.f.wav" sinc 2500-6000
+    decay "$out.f.wav" "$out.d.wav" 0.05
+    place "$out.d.wav" "$out.$i.wav" "$(scale "$BEAT" "$(scale "$i" 0.5)")"
+    case $i in 2 | 6) w=1 ;; 0 | 4) w=0.7 ;; *) w=0.45 ;; esac
+    inputs+=("$w" "$out.$i.wav")
+  done
+  mixw "$out" "${inputs[@]}"
+  rm -f "$out".?.wav "$out".n.wav "$out".f.wav "$out".d.wav
+}
+
+# music_bar OUT BAR_INDEX: one bar with the parts BAR_PARTS names.
+music_bar() {
+  local out=$1 b=$2 parts=${BAR_PARTS[$2]} inputs=() i note ev beat len
+  if [[ $parts == *p* ]]; then
     # shellcheck disable=SC2086  # word-splitting the note lists is intended
     pad_chord "$WORK/b_pad.wav" "$(awk -v b="$BAR" 'BEGIN { print b + 1.3 }')" ${BAR_PAD[$b]}
-    bar_inputs+=(0.3 "$WORK/b_pad.wav")
+    inputs+=(0.3 "$WORK/b_pad.wav")
+  fi
+  if [[ $parts == *b* ]]; then
     i=0
     for note in ${BAR_BASS[$b]}; do
       bass_note "$WORK/b_bass.wav" "$(scale "$BEAT" 2.2)" "$note"
       place "$WORK/b_bass.wav" "$WORK/b_bass$i.wav" "$(scale "$BEAT" $((i * 2)))"
-      bar_inputs+=(0.32 "$WORK/b_bass$i.wav")
+      inputs+=(0.32 "$WORK/b_bass$i.wav")
       i=$((i + 1))
     done
+  fi
+  if [[ $parts == *m* ]]; then
     i=0
     for ev in ${BAR_MELODY[$b]}; do
       IFS=: read -r beat len note <<<"$ev"
       pluck_note "$WORK/b_mel.wav" "$(awk -v l="$len" -v bt="$BEAT" 'BEGIN { print l * bt + 0.6 }')" "$note"
       place "$WORK/b_mel.wav" "$WORK/b_mel$i.wav" "$(scale "$BEAT" "$beat")"
-      bar_inputs+=(0.3 "$WORK/b_mel$i.wav")
+      inputs+=(0.3 "$WORK/b_mel$i.wav")
       i=$((i + 1))
     done
-    mixw "$WORK/bar$b.wav" "${bar_inputs[@]}"
-    t=$(scale "$BAR" "$b")
-    place "$WORK/bar$b.wav" "$WORK/bar${b}p.wav" "$t"
-    music_inputs+=(0.7 "$WORK/bar${b}p.wav")
+  fi
+  if [[ $parts == *a* ]]; then
+    # shellcheck disable=SC2086
+    arpeggio "$WORK/b_arp.wav" ${BAR_PAD[$b]}
+    inputs+=(0.13 "$WORK/b_arp.wav")
+  fi
+  [[ $parts == *s* ]] && inputs+=(0.08 "$WORK/shaker.wav")
+  mixw "$out" "${inputs[@]}"
+}
+
+make_music() {
+  local b n s section_inputs music_inputs=() bars=${#BAR_PARTS[@]}
+  ((${#BAR_PAD[@]} == bars && ${#BAR_BASS[@]} == bars && ${#BAR_MELODY[@]} == bars)) || die "the music's bar lists differ in length"
+  n=$(samples "$(scale "$BAR" "$bars")")
+  shaker_bar "$WORK/shaker.wav"
+  # Bar by bar into its section, then the sections into the whole: a mix of
+  # five inputs at a time, never forty.
+  for ((s = 0; s * SECTION_BARS < bars; s++)); do
+    section_inputs=()
+    for ((b = s * SECTION_BARS; b < (s + 1) * SECTION_BARS && b < bars; b++)); do
+      music_bar "$WORK/bar.wav" "$b"
+      place "$WORK/bar.wav" "$WORK/bar$((b - s * SECTION_BARS))p.wav" "$(scale "$BAR" $((b - s * SECTION_BARS)))"
+      section_inputs+=(0.7 "$WORK/bar$((b - s * SECTION_BARS))p.wav")
+    done
+    mixw "$WORK/section$s.wav" "${section_inputs[@]}"
+    place "$WORK/section$s.wav" "$WORK/section${s}p.wav" "$(scale "$BAR" $((s * SECTION_BARS)))"
+    music_inputs+=(0.5 "$WORK/section${s}p.wav")
   done
   mixw "$WORK/music_dry.wav" "${music_inputs[@]}"
   # Room and a dotted-eighth echo on everything; the tails that run past
-  # bar 8 are folded back under bar 1 by wrap.
+  # the last bar are folded back under the first by wrap.
   fx "$WORK/music_dry.wav" "$WORK/music_long.wav" pad 0 4 \
     echo 1 0.8 "$(awk -v b="$BEAT" 'BEGIN { printf "%d", b * 750 }')" 0.18 \
     reverb 45 55 80 100 12 -5 lowpass 5000
   wrap "$WORK/music_long.wav" "$WORK/music.wav" "$n"
-  finish_loop "$WORK/music.wav" "$MUSIC" "$TARGET_MUSIC"
+  finish_loop "$WORK/music.wav" "$MUSIC" "$MUSIC_QUALITY"
 }
 
 # ---------------------------------------------------------------------------
@@ -545,7 +656,7 @@ duration_range() {
     effect_01_cutting_loop | effect_03_tracing_loop) echo "1.0 2.0" ;;
     effect_02_success) echo "1.0 1.5" ;;
     effect_04_stitch) echo "0.2 0.45" ;;
-    music_loop) echo "16 30" ;;
+    music_loop) echo "90 120" ;;
     cheer_02) echo "0.2 3.0" ;;
     cheer_*) echo "0.3 3.0" ;;
     *) echo "0 0" ;;

@@ -81,7 +81,7 @@ TEST_F(AudioTest, ClipLengthsComeFromTheOggFilesThemselves) {
         {"sounds/effect_01_cutting_loop.ogg", 33075},
         {"sounds/effect_02_success.ogg", 26460},
         {"sounds/effect_04_stitch.ogg", 6615},
-        {"sounds/music_loop.ogg", 441000},
+        {"sounds/music_loop.ogg", 2205000},
         {"sounds/cheer_00.ogg", 24434},
         {"sounds/cheer_02.ogg", 9937},
     };
@@ -110,7 +110,7 @@ TEST_F(AudioTest, EveryClipListedInTheSoundIndexLoads) {
         const AudioClip clip = w->GetAssets().Sound("sounds/" + name);
         EXPECT_FALSE(clip.missing) << name;
         EXPECT_GT(clip.length, 0.05) << name;
-        EXPECT_LT(clip.length, 30.0) << name;
+        EXPECT_LT(clip.length, 120.0) << name;  // the music loop is the longest, 100 s
     }
     EXPECT_EQ(log.CountPrefix("AUDIO:"), 0);
 }

@@ -147,4 +147,41 @@ TEST_F(DiskAudio, AClipThatDoesNotLoopEndsAndAMutedOneIsSilent) {
     EXPECT_LT(Loudness(0.05, 2 * kClipSeconds), 0.01);
 }
 
+// The shipped clips as the speaker gets them: the success jingle, which rewards a finished piece,
+// is heard louder than the click, which only answers a touch (it once came out 5.5 dB quieter).
+// Each clip plays alone at full volume; its level is the RMS over its length from its first
+// sound on.
+class ShippedClipsAtTheDevice : public DiskAudio {
+protected:
+    double LevelAtTheDevice(const std::string& clip) {
+        w->GetAssets().SetRoot(engine::DefaultContentRoot());
+        source->SetClip(clip);
+        EXPECT_FALSE(source->clip.missing) << clip;
+        const double length = source->clip.length;
+        OpenDevice();
+        source->Play();
+        Run(length + 0.4);
+        w->GetSystem<engine::AudioSystem>().SetDevice(std::make_unique<engine::HeadlessAudioDevice>());
+        std::ifstream in(dir / "out.raw", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<double> samples;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)) / 32768.0);
+        size_t first = 0;
+        while (first < samples.size() && std::fabs(samples[first]) < 1e-3) ++first;
+        const size_t count = std::min(samples.size() - first, static_cast<size_t>(length * kDeviceRate) * 2);
+        EXPECT_GT(count, 0u) << clip << " never sounded";
+        double sum = 0;
+        for (size_t i = first; i < first + count; ++i) sum += samples[i] * samples[i];
+        return count ? 10 * std::log10(sum / static_cast<double>(count)) : -200;
+    }
+};
+
+TEST_F(ShippedClipsAtTheDevice, TheJingleIsHeardAboveTheClick) {
+    const double click = LevelAtTheDevice("sounds/effect_00_click.ogg");
+    const double jingle = LevelAtTheDevice("sounds/effect_02_success.ogg");
+    std::printf("at the device: click %.1f dBFS RMS, success jingle %.1f dBFS RMS\n", click, jingle);
+    EXPECT_GE(jingle, click + 3) << "the jingle at " << jingle << " dB, the click at " << click << " dB";
+}
+
 }  // namespace
