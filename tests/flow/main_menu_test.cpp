@@ -349,7 +349,7 @@ TEST_F(MainMenuTest, AnEmptySiteOpensTheShippedPages) {
     std::ifstream policyFile(w->GetAssets().PathOf("site/privacy-policy.html"));
     std::stringstream policy;
     policy << policyFile.rdbuf();
-    for (const char* key : {"AdsPopUp", "ConsentSet", "UnlockSneakers", "npa"}) EXPECT_NE(policy.str().find(key), std::string::npos) << key;
+    for (const char* key : {"AdsPopUp", "ConsentSet", "UnlockSneakers", "MadeShoes.Count", "MadeShoe0.Line", "npa"}) EXPECT_NE(policy.str().find(key), std::string::npos) << key;
 
     // On the page the shipped pages are served from the page's own origin.
     game::AppConfig::Override(Site("", ""));
