@@ -57,8 +57,11 @@ void DrawFrames(benchmark::State& state, bool masked) {
         world.Step(engine::TimeState::kFixedStep);
         pictures->Draw(world, rgba, w, h);  // reading the frame back waits for the GPU to finish it
     }
-    state.counters["draw_calls"] = pictures->Renderer().Counters().drawCalls;
-    state.counters["textures"] = pictures->Renderer().Counters().texturesUsed;
+    const engine::RenderCounters& c = pictures->Renderer().Counters();
+    state.counters["draw_calls"] = c.drawCalls;
+    state.counters["texture_binds"] = c.textureBinds;
+    state.counters["target_switches"] = c.targetSwitches;
+    state.counters["textures"] = c.texturesUsed;
 }
 
 void BM_DrawSprites(benchmark::State& state) { DrawFrames(state, false); }

@@ -37,10 +37,10 @@ std::optional<ToolKey> ToolKeyOf(SDL_Keycode key) {
 }
 
 // Window points to renderer pixels (they differ on high-density displays).
-Vec2 ToPixels(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
+Vec2 ToPixels(SDL_Window* window, float x, float y) {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    detail::DrawableSize(window, pw, ph);
     return {x * static_cast<float>(pw) / static_cast<float>(ww), y * static_cast<float>(ph) / static_cast<float>(wh)};
 }
 
@@ -88,7 +88,7 @@ struct SdlWindowFrontEnd::Impl {
         recorder.Up(world->Time().frameCount, p);
         world->GetInput().PointerUp(p);
     }
-    void Pixels(int& width, int& height) const { SDL_GetRendererOutputSize(sdl.renderer, &width, &height); }
+    void Pixels(int& width, int& height) const { detail::DrawableSize(sdl.window, width, height); }
     void Events();
 
     FrontEndOptions options;
@@ -136,12 +136,13 @@ bool SdlWindowFrontEnd::Open(World& world) {
         return false;
     }
     SDL_SetWindowMinimumSize(p.sdl.window, 340, 192);
-    p.sdl.renderer = detail::CreateGlRenderer(p.sdl.window, true);
-    if (!p.sdl.renderer) {
-        Log::Error("APP: no OpenGL or OpenGL ES 2 renderer; the game needs one to draw sprite masks");
+    p.sdl.gl = detail::CreateGlContext(p.sdl.window, true);
+    if (!p.sdl.gl) {
+        Log::Error("APP: no OpenGL ES 2 or OpenGL context; the game needs one to draw");
         return false;
     }
-    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, o.fontPath);
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.gl, o.fontPath);
+    if (!p.renderer->Ready()) return false;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
     // A recording replays frame for frame only if every frame was the fixed step.
     if (!o.recordPath.empty() && !p.recorder.Open(o.recordPath, world, o.seed)) return false;
@@ -213,15 +214,15 @@ void SdlWindowFrontEnd::Impl::Events() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Down(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Down(ToPixels(sdl.window, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Up(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Up(ToPixels(sdl.window, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Move(ToPixels(sdl.window, sdl.renderer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    Move(ToPixels(sdl.window, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
                 // The first finger is the pointer; with multi-touch off, the others are ignored.
@@ -271,7 +272,7 @@ bool SdlWindowFrontEnd::RunFrame() {
     p.renderer->Draw(world);
     if (tool) p.renderer->DrawTool(world, *tool);
     for (const std::string& path : p.schedule.Due(world, lastFrame)) p.picturesFailed |= !p.renderer->SaveScreenshot(path);
-    SDL_RenderPresent(p.sdl.renderer);
+    SDL_GL_SwapWindow(p.sdl.window);
     // Vsync paces us on most displays; this cap holds where it does not.
     const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
     if (elapsed < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - elapsed) * 1000.0));

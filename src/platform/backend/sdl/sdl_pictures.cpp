@@ -27,9 +27,10 @@ std::unique_ptr<OffscreenPictures> OffscreenPictures::Create(int width, int heig
         Log::Error(std::string("RENDER: no offscreen window: ") + SDL_GetError());
         return nullptr;
     }
-    p.sdl.renderer = detail::CreateGlRenderer(p.sdl.window, false);
-    if (!p.sdl.renderer) return nullptr;
-    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, fontPath);
+    p.sdl.gl = detail::CreateGlContext(p.sdl.window, false);
+    if (!p.sdl.gl) return nullptr;
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.gl, fontPath);
+    if (!p.renderer->Ready()) return nullptr;
     p.width = width;
     p.height = height;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
 
 #include "platform/assets.h"
+#include "platform/backend/sdl/draw_geometry.h"
+#include "platform/backend/sdl/gl_functions.h"
+#include "platform/backend/sdl/shelf_packer.h"
 #include "platform/file_read.h"
 #include "platform/front_end.h"
 #include "platform/log.h"
@@ -19,117 +22,475 @@
 namespace engine {
 namespace {
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+unsigned char ToByte(float v) { return static_cast<unsigned char>(std::lround(Clamp01(v) * 255.0f)); }
 
-SDL_FRect ToSdl(const ScreenRect& r) { return {r.x, r.y, r.width, r.height}; }
+// Shared pages are this many pixels square (or the driver's largest texture, if smaller); at most
+// this many live at once. A picture larger than a page gets a texture of its own. A scene's art
+// at two device pixels a point fits on one page, so its draw calls do not alternate between two.
+constexpr int kPageSize = 4096;
+constexpr int kMaxSharedPages = 4;
+constexpr int kMaxOwnTextures = 8;
+// A full page not drawn from for this many game frames (a scene left behind) is emptied for new
+// pictures before another page is made.
+constexpr uint64_t kStaleFrames = 90;
 
-SDL_Color ToSdlColor(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
-
-// Rasterising at every size a tween passes through would fill the cache: sizes are rounded up
-// to steps of a quarter octave, which keeps the picture sharp (never drawn more than 19 % up).
-int QuantisePixels(float pixels) {
-    if (!(pixels > 1)) return 1;
-    const float step = std::pow(2.0f, std::ceil(std::log2(pixels) * 4.0f) / 4.0f);
-    return std::min(2048, static_cast<int>(std::ceil(step)));
-}
-
-// Maps a point of the picture's own square (s, t in 0..1, t up) onto its screen quad.
-struct QuadMap {
-    Vec2 origin, ex, ey;  // screen pixels: bottom-left corner and the two edges
-    SDL_FPoint At(float s, float t) const { return {origin.x + ex.x * s + ey.x * t, origin.y + ex.y * s + ey.y * t}; }
+// A vertex as GL reads it: screen pixels, texture coordinates, colour bytes.
+struct Vertex {
+    float x, y, u, v;
+    unsigned char colour[4];
 };
 
-// Premultiplied "over": what a picture drawn into a cleared layer holds.
-SDL_BlendMode PremultipliedOver() {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+// GLSL ES 1.00; desktop GL reads the same text as GLSL 1.10 once the version line is left out.
+constexpr const char* kVertexShader = R"(
+attribute vec2 aPosition;
+attribute vec2 aUv;
+attribute vec4 aColour;
+uniform vec2 uScale;
+varying vec2 vUv;
+varying vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = vec4(aPosition.x * uScale.x - 1.0, 1.0 - aPosition.y * uScale.y, 0.0, 1.0);
 }
-// Keeps the layer where the mask layer is opaque (dst *= mask alpha) ...
-SDL_BlendMode KeepInside() {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                      SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+)";
+// Texture coordinates across a 2048-pixel page need more than mediump's 10 bits.
+constexpr const char* kPrecision = R"(
+#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+)";
+constexpr const char* kColourShader = R"(
+uniform sampler2D uTexture;
+varying vec2 vUv;
+varying vec4 vColour;
+void main() { gl_FragColor = texture2D(uTexture, vUv) * vColour; }
+)";
+// A mask's shape: its pixels above the cutoff (carried in the vertex alpha); colour is not written.
+constexpr const char* kMaskShader = R"(
+uniform sampler2D uTexture;
+varying vec2 vUv;
+varying vec4 vColour;
+void main() {
+    vec4 texel = texture2D(uTexture, vUv);
+    if (texel.a <= vColour.a) discard;
+    gl_FragColor = texel;
 }
-// ... or where it is clear (dst *= 1 - mask alpha).
-SDL_BlendMode KeepOutside() {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+)";
+
+}  // namespace
+
+struct SdlRenderer::Gpu {
+    gl::Functions gl;
+    bool ready = false;
+    bool es = true;
+    GLuint colourProgram = 0, maskProgram = 0;
+    GLint colourScale = -1, maskScale = -1;
+    GLuint buffer = 0;
+    int pageSize = kPageSize;
+    bool hasStencil = false;
+
+    struct Page {
+        GLuint texture = 0;
+        int width = 0, height = 0;
+        bool shared = false;  // a page of many pictures; else one picture's own texture
+        bool pinned = false;  // never emptied (the placeholder, the tool's scratch texture)
+        ShelfPacker packer;
+        uint64_t lastUsed = 0;
+        uint64_t emptiedAt = 0;  // the renderer's frame it was last emptied in
+        int whiteX = -1, whiteY = -1;  // a 4 x 4 white block on a shared page
+    };
+    std::vector<Page> pages;
+    int placeholderPage = -1, scratchPage = -1;
+
+    // What the next draw call holds and the state it is drawn in.
+    std::vector<Vertex> vertices;
+    int batchPage = -1;
+    GLuint boundTexture = 0;
+    GLuint usedProgram = 0;
+    Stencil stencil = Stencil::Off;
+    int stencilRef = 0;
+    int scissor[4] = {0, 0, 0, 0};
+    bool scissorOn = false;
+    int screenW = 0, screenH = 0;
+    std::set<int> usedPages;
+
+    GLuint Compile(GLenum kind, const char* body, bool fragment) {
+        const std::string text = std::string(es ? "#version 100\n" : "") + (fragment ? kPrecision : "") + body;
+        const char* source = text.c_str();
+        const GLuint shader = gl.CreateShader(kind);
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = 0;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            gl.GetShaderInfoLog(shader, sizeof(log), nullptr, log);
+            Log::Error(std::string("RENDER: a shader does not build: ") + log);
+            gl.DeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    GLuint Link(const char* fragmentBody, GLint& scaleLocation) {
+        const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, false), fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, true);
+        if (!vs || !fs) return 0;
+        const GLuint program = gl.CreateProgram();
+        gl.AttachShader(program, vs);
+        gl.AttachShader(program, fs);
+        gl.BindAttribLocation(program, 0, "aPosition");
+        gl.BindAttribLocation(program, 1, "aUv");
+        gl.BindAttribLocation(program, 2, "aColour");
+        gl.LinkProgram(program);
+        gl.DeleteShader(vs);
+        gl.DeleteShader(fs);
+        GLint ok = 0;
+        gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            gl.GetProgramInfoLog(program, sizeof(log), nullptr, log);
+            Log::Error(std::string("RENDER: the shaders do not link: ") + log);
+            gl.DeleteProgram(program);
+            return 0;
+        }
+        gl.UseProgram(program);
+        gl.Uniform1i(gl.GetUniformLocation(program, "uTexture"), 0);
+        scaleLocation = gl.GetUniformLocation(program, "uScale");
+        return program;
+    }
+
+    bool Start() {
+        const char* missing = nullptr;
+        if (!gl.Load(missing)) {
+            Log::Error(std::string("RENDER: the GL driver lacks ") + missing + "; nothing is drawn");
+            return false;
+        }
+        const char* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
+        es = version && std::strstr(version, "OpenGL ES") != nullptr;
+        colourProgram = Link(kColourShader, colourScale);
+        maskProgram = Link(kMaskShader, maskScale);
+        if (!colourProgram || !maskProgram) return false;
+        GLint most = 0, stencilBits = 0;
+        gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+        pageSize = std::clamp(static_cast<int>(most), 64, kPageSize);
+        gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        hasStencil = stencilBits >= 8;
+        if (!hasStencil) Log::Warning("RENDER: no stencil buffer; sprite masks are not applied");
+        gl.GenBuffers(1, &buffer);
+        Restore();
+        return true;
+    }
+
+    // Sets every piece of GL state the renderer relies on, forgetting what it thought was bound:
+    // at the start of each frame, since another renderer in the process (the picture tests' SDL
+    // one) may have drawn in between.
+    void Restore() {
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        for (GLuint i = 0; i < 3; ++i) gl.EnableVertexAttribArray(i);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, colour)));
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_STENCIL_TEST);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.Enable(GL_BLEND);
+        // Straight alpha "over", the alpha channel accumulating coverage.
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.UseProgram(colourProgram);
+        usedProgram = colourProgram;
+        boundTexture = 0;
+        gl.BindTexture(GL_TEXTURE_2D, 0);
+        stencil = Stencil::Off;
+        scissorOn = false;
+        screenW = screenH = 0;  // the scale uniforms are set again
+    }
+
+    GLuint NewTexture(int w, int h, bool nearest) {
+        GLuint t = 0;
+        gl.GenTextures(1, &t);
+        Bind(t, nullptr);
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        return t;
+    }
+
+    void Bind(GLuint texture, RenderCounters* counters) {
+        if (boundTexture == texture) return;
+        gl.BindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+        if (counters) ++counters->textureBinds;
+    }
+
+    void SetScale() {
+        gl.UseProgram(maskProgram);
+        gl.Uniform2f(maskScale, 2.0f / static_cast<float>(screenW), 2.0f / static_cast<float>(screenH));
+        gl.UseProgram(colourProgram);
+        gl.Uniform2f(colourScale, 2.0f / static_cast<float>(screenW), 2.0f / static_cast<float>(screenH));
+        usedProgram = colourProgram;
+    }
+
+    ~Gpu() {
+        if (!gl.DeleteTextures) return;
+        for (Page& p : pages) {
+            if (p.texture) gl.DeleteTextures(1, &p.texture);
+        }
+        if (buffer) gl.DeleteBuffers(1, &buffer);
+        if (colourProgram) gl.DeleteProgram(colourProgram);
+        if (maskProgram) gl.DeleteProgram(maskProgram);
+    }
+};
+
+SdlRenderer::SdlRenderer(SDL_Window* window, void* glContext, std::string fontPath)
+    : window_(window), context_(glContext), gpu_(std::make_unique<Gpu>()), fontPath_(std::move(fontPath)) {
+    if (context_ && SDL_GL_MakeCurrent(window_, context_) == 0) gpu_->ready = gpu_->Start();
+    if (!gpu_->ready) Log::Error("RENDER: the GL renderer cannot start; nothing is drawn");
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (context_) SDL_GL_MakeCurrent(window_, context_);
+    gpu_.reset();
+}
+
+bool SdlRenderer::Ready() const { return gpu_->ready; }
+
+std::string SdlRenderer::Name() const { return gpu_->es ? "opengles2" : "opengl"; }
+
+void SdlRenderer::EmptyPage(int index) {
+    Flush();  // queued triangles may read what is about to be overwritten
+    Gpu::Page& page = gpu_->pages[static_cast<size_t>(index)];
+    for (auto* cache : {&pictures_, &labels_}) {
+        for (auto it = cache->begin(); it != cache->end();) it = it->second.page == index ? cache->erase(it) : std::next(it);
+    }
+    if (page.shared) {
+        page.emptiedAt = frame_;
+        page.packer.Reset(page.width);
+        page.whiteX = page.whiteY = -1;
+    } else {
+        gpu_->gl.DeleteTextures(1, &page.texture);
+        if (gpu_->boundTexture == page.texture) gpu_->boundTexture = 0;
+        page = Gpu::Page{};
+    }
+    if (lastPage_ == index) lastPage_ = -1;
+}
+
+SdlRenderer::Place SdlRenderer::Upload(const unsigned char* rgba, int width, int height) {
+    Gpu& g = *gpu_;
+    const int w = width + 2, h = height + 2;
+    int pageIndex = -1, x = 0, y = 0;
+    if (w <= g.pageSize && h <= g.pageSize) {
+        // The page last drawn from first (the next draw call may then hold it too), then the
+        // others in use. A page left stale (by a scene left behind) is emptied before it takes
+        // new pictures, so that a scene's art gathers on as few pages as it can.
+        const auto stale = [&](const Gpu::Page& p) { return p.lastUsed + kStaleFrames < frame_; };
+        std::vector<int> order;
+        if (lastPage_ >= 0 && g.pages[static_cast<size_t>(lastPage_)].shared) order.push_back(lastPage_);
+        for (size_t i = 0; i < g.pages.size(); ++i) {
+            if (g.pages[i].shared && static_cast<int>(i) != lastPage_ && !stale(g.pages[i])) order.push_back(static_cast<int>(i));
+        }
+        for (int i : order) {
+            if (g.pages[static_cast<size_t>(i)].packer.Place(w, h, x, y)) {
+                pageIndex = i;
+                break;
+            }
+        }
+        for (size_t i = 0; i < g.pages.size() && pageIndex < 0; ++i) {
+            if (g.pages[i].shared && static_cast<int>(i) != lastPage_ && stale(g.pages[i])) {
+                EmptyPage(static_cast<int>(i));
+                if (g.pages[i].packer.Place(w, h, x, y)) pageIndex = static_cast<int>(i);
+            }
+        }
+        if (pageIndex < 0) {
+            // The pages in use are full. Rather than spread the scene over another page (and its
+            // draw calls with it), the one drawn from longest ago is emptied and what is still
+            // shown is rasterised onto it again as it is drawn. A page emptied in this very frame
+            // is not emptied twice: a frame whose art outgrows a page takes another one.
+            for (size_t i = 0; i < g.pages.size(); ++i) {
+                const Gpu::Page& p = g.pages[i];
+                if (!p.shared || p.emptiedAt == frame_) continue;
+                if (pageIndex < 0 || p.lastUsed < g.pages[static_cast<size_t>(pageIndex)].lastUsed) pageIndex = static_cast<int>(i);
+            }
+            const int shared = static_cast<int>(std::count_if(g.pages.begin(), g.pages.end(), [](const Gpu::Page& p) { return p.shared; }));
+            if (pageIndex < 0 && shared < kMaxSharedPages) {
+                Gpu::Page page;
+                page.shared = true;
+                page.width = page.height = g.pageSize;
+                page.texture = g.NewTexture(g.pageSize, g.pageSize, false);
+                page.packer.Reset(g.pageSize);
+                g.pages.push_back(std::move(page));
+                pageIndex = static_cast<int>(g.pages.size()) - 1;
+            } else {
+                for (size_t i = 0; i < g.pages.size() && pageIndex < 0; ++i) {
+                    if (g.pages[i].shared && (pageIndex < 0 || g.pages[i].lastUsed < g.pages[static_cast<size_t>(pageIndex)].lastUsed)) {
+                        pageIndex = static_cast<int>(i);
+                    }
+                }
+                EmptyPage(pageIndex);
+            }
+            g.pages[static_cast<size_t>(pageIndex)].packer.Place(w, h, x, y);
+        }
+    } else {
+        std::vector<size_t> own;
+        for (size_t i = 0; i < g.pages.size(); ++i) {
+            if (!g.pages[i].shared && !g.pages[i].pinned && g.pages[i].texture) own.push_back(i);
+        }
+        if (own.size() >= static_cast<size_t>(kMaxOwnTextures)) {
+            const auto oldest = std::min_element(own.begin(), own.end(), [&](size_t a, size_t b) { return g.pages[a].lastUsed < g.pages[b].lastUsed; });
+            EmptyPage(static_cast<int>(*oldest));
+        }
+        for (size_t i = 0; i < g.pages.size() && pageIndex < 0; ++i) {
+            if (!g.pages[i].shared && !g.pages[i].pinned && !g.pages[i].texture) pageIndex = static_cast<int>(i);
+        }
+        if (pageIndex < 0) {
+            g.pages.emplace_back();
+            pageIndex = static_cast<int>(g.pages.size()) - 1;
+        }
+        Gpu::Page& page = g.pages[static_cast<size_t>(pageIndex)];
+        page.width = w;
+        page.height = h;
+        page.texture = g.NewTexture(w, h, false);
+    }
+    // The picture with its edge pixels repeated around it.
+    std::vector<unsigned char> framed(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int row = 0; row < h; ++row) {
+        const int from = std::clamp(row - 1, 0, height - 1);
+        unsigned char* out = &framed[static_cast<size_t>(row) * static_cast<size_t>(w) * 4];
+        const unsigned char* in = rgba + static_cast<size_t>(from) * static_cast<size_t>(width) * 4;
+        std::memcpy(out + 4, in, static_cast<size_t>(width) * 4);
+        std::memcpy(out, in, 4);
+        std::memcpy(out + static_cast<size_t>(w - 1) * 4, in + static_cast<size_t>(width - 1) * 4, 4);
+    }
+    Gpu::Page& page = g.pages[static_cast<size_t>(pageIndex)];
+    g.Bind(page.texture, &counters_);
+    g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, framed.data());
+    ++counters_.texturesCreated;
+    const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
+    Place place;
+    place.page = pageIndex;
+    place.u0 = static_cast<float>(x + 1) / pw;
+    place.v0 = static_cast<float>(y + 1) / ph;
+    place.u1 = static_cast<float>(x + 1 + width) / pw;
+    place.v1 = static_cast<float>(y + 1 + height) / ph;
+    place.width = width;
+    place.height = height;
+    return place;
+}
+
+SdlRenderer::Place SdlRenderer::Placeholder() {
+    Gpu& g = *gpu_;
+    if (g.placeholderPage < 0) {
+        // Magenta and white checks, drawn without filtering: impossible to mistake for art.
+        unsigned char pixels[16 * 16 * 4];
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool check = ((x / 4) + (y / 4)) % 2 == 0;
+                unsigned char* p = &pixels[(y * 16 + x) * 4];
+                p[0] = 255, p[1] = check ? 0 : 255, p[2] = 255, p[3] = 255;
+            }
+        }
+        Gpu::Page page;
+        page.pinned = true;
+        page.width = page.height = 16;
+        page.texture = g.NewTexture(16, 16, true);
+        g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        g.pages.push_back(std::move(page));
+        g.placeholderPage = static_cast<int>(g.pages.size()) - 1;
+    }
+    Place place;
+    place.page = g.placeholderPage;
+    place.width = place.height = 16;
+    return place;
+}
+
+SdlRenderer::Place SdlRenderer::White() {
+    Gpu& g = *gpu_;
+    int index = lastPage_ >= 0 && g.pages[static_cast<size_t>(lastPage_)].shared ? lastPage_ : -1;
+    for (size_t i = 0; i < g.pages.size() && index < 0; ++i) {
+        if (g.pages[i].shared) index = static_cast<int>(i);
+    }
+    if (index < 0 || g.pages[static_cast<size_t>(index)].whiteX < 0) {
+        unsigned char white[4 * 4 * 4];
+        std::memset(white, 255, sizeof(white));
+        if (index < 0) {
+            const Place p = Upload(white, 2, 2);  // makes the first page; its white block follows
+            index = p.page;
+        }
+        Gpu::Page* page = &g.pages[static_cast<size_t>(index)];
+        int x = 0, y = 0;
+        if (!page->packer.Place(4, 4, x, y)) {
+            EmptyPage(index);
+            page = &g.pages[static_cast<size_t>(index)];
+            page->packer.Place(4, 4, x, y);
+        }
+        g.Bind(page->texture, &counters_);
+        g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        page->whiteX = x;
+        page->whiteY = y;
+    }
+    const Gpu::Page& page = g.pages[static_cast<size_t>(index)];
+    Place place;
+    place.page = index;
+    place.u0 = place.u1 = (static_cast<float>(page.whiteX) + 2) / static_cast<float>(page.width);
+    place.v0 = place.v1 = (static_cast<float>(page.whiteY) + 2) / static_cast<float>(page.height);
+    place.width = place.height = 1;
+    return place;
+}
+
+namespace {
+
+// RGBA bytes of a surface, converted where it holds another format. Null on failure.
+SDL_Surface* AsRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32 && s->pitch == s->w * 4) return s;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (converted && converted->pitch != converted->w * 4) {
+        SDL_FreeSurface(converted);
+        return nullptr;
+    }
+    return converted;
 }
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Window* window, SDL_Renderer* renderer, std::string fontPath)
-    : window_(window), renderer_(renderer), fontPath_(std::move(fontPath)) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
-
-SdlRenderer::~SdlRenderer() {
-    for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(std::get<0>(entry));
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-    if (placeholder_) SDL_DestroyTexture(placeholder_);
-    for (SDL_Texture* t : layers_) {
-        if (t) SDL_DestroyTexture(t);
-    }
-}
-
-std::string SdlRenderer::Name() const {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
-    return info.name;
-}
-
-void SdlRenderer::Use(SDL_Texture* texture) {
-    ++counters_.drawCalls;
-    usedThisFrame_.insert(texture);
-}
-
-SDL_Texture* SdlRenderer::Placeholder() {
-    if (placeholder_) return placeholder_;
-    // Magenta and white checks: impossible to mistake for art.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const bool check = ((x / 4) + (y / 4)) % 2 == 0;
-            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, check ? 0 : 255, check ? 255 : 255, 255);
-        }
-    }
-    placeholder_ = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    return placeholder_;
-}
-
-SDL_Texture* SdlRenderer::Texture(const Assets& assets, const std::string& path, int width, int height) {
+SdlRenderer::Place SdlRenderer::Picture(const std::string& path, int width, int height) {
     width = std::clamp(width, 1, 4096);
     height = std::clamp(height, 1, 4096);
-    const std::string full = assets.PathOf(path);
+    const std::string full = assets_->PathOf(path);
     const auto key = std::make_tuple(full, width, height);  // by file: worlds may read other folders
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
     // The bytes come through Assets, so packaged content draws like files on disk.
     std::string bytes, why;
     SDL_Surface* surface = nullptr;
-    if (assets.ReadPicture(path, bytes, why)) {
+    if (assets_->ReadPicture(path, bytes, why)) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-        surface = !rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+        surface = AsRgba(!rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0));
         if (rw) SDL_RWclose(rw);
         if (!surface) why = IMG_GetError();
     }
-    SDL_Texture* texture = nullptr;
-    if (surface) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        if (!texture) why = SDL_GetError();
-        SDL_FreeSurface(surface);
-    }
-    if (!texture) {
+    if (!surface || surface->w < 1 || surface->h < 1) {
+        if (surface) SDL_FreeSurface(surface);
         if (reported_.insert(full).second) Log::Error("RENDER: cannot load image '" + path + "': " + why + "; drawing a placeholder");
         return Placeholder();
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    textures_[key] = texture;
-    ++counters_.texturesCreated;
-    return texture;
+    const Place place = Upload(static_cast<const unsigned char*>(surface->pixels), surface->w, surface->h);
+    SDL_FreeSurface(surface);
+    pictures_[key] = place;
+    return place;
 }
 
 TTF_Font* SdlRenderer::Font(int pixelSize) {
@@ -167,290 +528,250 @@ float SdlRenderer::LineHeight(float pixels) {
     return font ? static_cast<float>(TTF_FontLineSkip(font)) : fallback_.LineHeight(pixels);
 }
 
-SDL_Texture* SdlRenderer::TextTexture(const std::string& text, int pixelSize, int outline, int* width, int* height) {
-    if (text.empty()) return nullptr;
+SdlRenderer::Place SdlRenderer::Label(const std::string& text, int pixelSize, int outline) {
+    if (text.empty()) return {};
     const auto key = std::make_tuple(text, pixelSize, outline);
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        *width = std::get<1>(it->second);
-        *height = std::get<2>(it->second);
-        return std::get<0>(it->second);
-    }
+    if (auto it = labels_.find(key); it != labels_.end()) return it->second;
     TTF_Font* font = Font(pixelSize);
-    if (!font) return nullptr;
+    if (!font) return {};
     TTF_SetFontOutline(font, outline);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = AsRgba(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
     TTF_SetFontOutline(font, 0);
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    *width = s->w;
-    *height = s->h;
+    if (!s) return {};
+    const Place place = s->w > 0 && s->h > 0 ? Upload(static_cast<const unsigned char*>(s->pixels), s->w, s->h) : Place{};
     SDL_FreeSurface(s);
-    if (!t) return nullptr;
-    texts_[key] = {t, *width, *height};
-    return t;
+    if (place.page >= 0) labels_[key] = place;
+    return place;
+}
+
+void SdlRenderer::Add(const Place& place, const DrawVertex* triangles, size_t count, const unsigned char colour[4]) {
+    Gpu& g = *gpu_;
+    if (place.page < 0 || count == 0) return;
+    if (g.batchPage != place.page) {
+        Flush();
+        g.batchPage = place.page;
+    }
+    Gpu::Page& page = g.pages[static_cast<size_t>(place.page)];
+    page.lastUsed = frame_;
+    lastPage_ = place.page;
+    const float du = place.u1 - place.u0, dv = place.v1 - place.v0;
+    for (size_t i = 0; i < count; ++i) {
+        const DrawVertex& d = triangles[i];
+        g.vertices.push_back({d.x, d.y, place.u0 + d.u * du, place.v0 + d.v * dv, {colour[0], colour[1], colour[2], colour[3]}});
+    }
+}
+
+void SdlRenderer::Flush() {
+    Gpu& g = *gpu_;
+    if (g.vertices.empty()) return;
+    const Gpu::Page& page = g.pages[static_cast<size_t>(g.batchPage)];
+    g.Bind(page.texture, &counters_);
+    g.usedPages.insert(g.batchPage);
+    g.gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)), g.vertices.data(), GL_STREAM_DRAW);
+    g.gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.vertices.size()));
+    ++counters_.drawCalls;
+    g.vertices.clear();
+}
+
+void SdlRenderer::SetStencil(Stencil mode, int value) {
+    Gpu& g = *gpu_;
+    if (!g.hasStencil) mode = Stencil::Off;
+    if (mode == g.stencil && (mode == Stencil::Off || value == g.stencilRef)) return;
+    Flush();
+    const gl::Functions& gl = g.gl;
+    if (mode == Stencil::Off) {
+        gl.Disable(GL_STENCIL_TEST);
+    } else {
+        gl.Enable(GL_STENCIL_TEST);
+        gl.StencilFunc(mode == Stencil::Write ? GL_ALWAYS : mode == Stencil::Inside ? GL_EQUAL : GL_NOTEQUAL, value, 0xFF);
+        gl.StencilOp(GL_KEEP, GL_KEEP, mode == Stencil::Write ? GL_REPLACE : GL_KEEP);
+    }
+    const bool writing = mode == Stencil::Write;
+    if (writing != (g.stencil == Stencil::Write)) {
+        gl.ColorMask(!writing, !writing, !writing, !writing);
+        const GLuint program = writing ? g.maskProgram : g.colourProgram;
+        gl.UseProgram(program);
+        g.usedProgram = program;
+    }
+    g.stencil = mode;
+    g.stencilRef = value;
+}
+
+void SdlRenderer::SetScissor(const int* rect) {
+    Gpu& g = *gpu_;
+    const bool on = rect != nullptr;
+    if (on == g.scissorOn && (!on || std::equal(rect, rect + 4, g.scissor))) return;
+    Flush();
+    if (on) {
+        g.gl.Enable(GL_SCISSOR_TEST);
+        // GL counts rows from the bottom.
+        g.gl.Scissor(rect[0], g.screenH - rect[1] - rect[3], rect[2], rect[3]);
+        std::copy(rect, rect + 4, g.scissor);
+    } else {
+        g.gl.Disable(GL_SCISSOR_TEST);
+    }
+    g.scissorOn = on;
 }
 
 void SdlRenderer::Draw(World& world) {
+    Gpu& g = *gpu_;
+    counters_ = {};
+    if (!g.ready || SDL_GL_MakeCurrent(window_, context_) != 0) return;
+    // The renderer's clock runs with the game's frames (drawn or not), so that a page's staleness
+    // means the same whether every frame is drawn (a window) or a few (pictures of moments).
+    const uint64_t worldFrame = world.Time().frameCount;
+    frame_ += &world == clockWorld_ && worldFrame > clockFrame_ ? worldFrame - clockFrame_ : 1;
+    clockWorld_ = &world;
+    clockFrame_ = worldFrame;
     assets_ = &world.GetAssets();
     if (assets_ == revisionOf_ && assets_->Revision() != revision_) {
         // Content changed on disk: every picture is rasterised again from what is there now.
-        for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
-        textures_.clear();
+        for (size_t i = 0; i < g.pages.size(); ++i) {
+            if (!g.pages[i].pinned && g.pages[i].texture) EmptyPage(static_cast<int>(i));
+        }
         reported_.clear();
     }
     revisionOf_ = assets_;
     revision_ = assets_->Revision();
-    counters_ = {};
-    usedThisFrame_.clear();
-    // Bars around the view are black; the view itself is cleared to the workshop's wall colour.
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Viewport v = world.MainCamera().View();
-    const SDL_FRect view{v.x, v.y, v.width, v.height};
-    SDL_SetRenderDrawColor(renderer_, 0xF6, 0xE7, 0xD2, 255);
-    SDL_RenderFillRectF(renderer_, &view);
-    const SDL_Rect clip{static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)), static_cast<int>(std::ceil(v.width)),
-                        static_cast<int>(std::ceil(v.height))};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    DrawWorld(world);
-    DrawUi(world, false);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    DrawGui(world);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    DrawUi(world, true);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    counters_.texturesUsed = static_cast<int>(usedThisFrame_.size());
-    counters_.texturesCached = static_cast<int>(textures_.size());
-}
+    g.usedPages.clear();
+    g.Restore();
 
-SDL_Texture* SdlRenderer::Layer(int index) {
+    GLint bound = 0;
+    g.gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (bound != 0) {  // someone left a target bound: the frame goes to the window's buffer
+        g.gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++counters_.targetSwitches;
+    }
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (layerW_ != w || layerH_ != h) {
-        for (SDL_Texture*& t : layers_) {
-            if (t) SDL_DestroyTexture(t);
-            t = nullptr;
-        }
-        layerW_ = w;
-        layerH_ = h;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w != g.screenW || h != g.screenH) {
+        g.screenW = std::max(1, w);
+        g.screenH = std::max(1, h);
+        g.SetScale();
     }
-    SDL_Texture*& t = layers_[index];
-    if (!t) {
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    g.gl.Viewport(0, 0, g.screenW, g.screenH);
+    // Bars around the view are black; the view itself is cleared to the workshop's wall colour.
+    g.gl.ClearColor(0, 0, 0, 1);
+    g.gl.ClearStencil(0);
+    g.gl.StencilMask(0xFF);
+    g.gl.Clear(GL_COLOR_BUFFER_BIT | (g.hasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    stencilValue_ = 0;
+    stencilMasks_.clear();
+
+    const Viewport v = world.MainCamera().View();
+    const int clip[4] = {static_cast<int>(std::floor(v.x)), static_cast<int>(std::floor(v.y)), static_cast<int>(std::ceil(v.width)),
+                         static_cast<int>(std::ceil(v.height))};
+    // The wall fills every pixel the view touches, as the view's clip does.
+    const float x0 = static_cast<float>(clip[0]), y0 = static_cast<float>(clip[1]);
+    const float x1 = x0 + static_cast<float>(clip[2]), y1 = y0 + static_cast<float>(clip[3]);
+    const DrawVertex view[6] = {{x0, y0, 0, 0}, {x1, y0, 0, 0}, {x1, y1, 0, 0}, {x0, y0, 0, 0}, {x1, y1, 0, 0}, {x0, y1, 0, 0}};
+    const unsigned char wall[4] = {0xF6, 0xE7, 0xD2, 255};
+    Add(White(), view, 6, wall);
+    SetScissor(clip);
+    DrawWorld(world);
+    SetStencil(Stencil::Off, 0);
+    DrawUi(world, false);
+    SetScissor(nullptr);
+    DrawGui(world);
+    SetScissor(clip);
+    DrawUi(world, true);
+    SetScissor(nullptr);
+    Flush();
+    if (const GLenum error = g.gl.GetError(); error != GL_NO_ERROR && reported_.insert("gl error").second) {
+        Log::Error("RENDER: GL reported error " + std::to_string(error) + " in a frame");
     }
-    return t;
+    counters_.texturesUsed = static_cast<int>(g.usedPages.size());
+    counters_.texturesCached = static_cast<int>(pictures_.size() + labels_.size());
+    counters_.pages = static_cast<int>(std::count_if(g.pages.begin(), g.pages.end(), [](const Gpu::Page& p) { return p.texture != 0; }));
 }
 
-void SdlRenderer::DrawPicture(const Camera& camera, const DrawItem& item) {
-    const float ppu = 1.0f / camera.UnitsPerPixel();
-    auto screen = [&](Vec2 w) {
-        const Vec2 p = camera.WorldToScreen({w.x, w.y, 0});
-        return Vec2{p.x, p.y};
-    };
-    const Vec2 bl = screen(item.quad[0]), br = screen(item.quad[1]), tl = screen(item.quad[3]);
-    const QuadMap map{bl, br - bl, tl - bl};
-    const SDL_Color colour = ToSdlColor(item.color);
+void SdlRenderer::DrawPicture(const Camera& camera, const DrawItem& item, unsigned char cutoff) {
+    PictureShape shape;
+    PictureTriangles(camera, item, shape);
+    const Place place = item.sprite.missing || !item.sprite.IsSet() ? Placeholder() : Picture(item.sprite.path, shape.pixelWidth, shape.pixelHeight);
+    const unsigned char colour[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), cutoff ? cutoff : ToByte(item.color.a)};
+    Add(place, shape.triangles.data(), shape.triangles.size(), colour);
+}
 
-    // The texture's pixel size: the whole picture for simple, one tile for tiled, the natural
-    // size for sliced (its middle stretches).
-    Vec2 rasterWorld = item.size;
-    if (item.drawMode != DrawMode::Simple && item.sprite.IsSet()) {
-        rasterWorld = {item.sprite.naturalSize.x * std::fabs(item.scale.x), item.sprite.naturalSize.y * std::fabs(item.scale.y)};
+void SdlRenderer::WriteMasks(const Camera& camera, const std::vector<MaskShape>& masks) {
+    std::vector<std::tuple<uint64_t, std::string, float, float, float, float, float>> key;
+    for (const MaskShape& m : masks) {
+        key.emplace_back((static_cast<uint64_t>(m.mask.Id().index) << 32) | m.mask.Id().generation, m.sprite.path, m.quad[0].x, m.quad[0].y, m.quad[2].x, m.quad[2].y, m.alphaCutoff);
     }
-    // One scale for both axes: the rasteriser draws dashed strokes wrongly when squeezed.
-    const float wantW = std::max(1.0f, rasterWorld.x * ppu), wantH = std::max(1.0f, rasterWorld.y * ppu);
-    const float longest = std::max(wantW, wantH);
-    const float k = static_cast<float>(QuantisePixels(longest)) / longest;
-    const int pw = std::max(1, static_cast<int>(std::lround(wantW * k)));
-    const int ph = std::max(1, static_cast<int>(std::lround(wantH * k)));
-    SDL_Texture* texture = item.sprite.missing || !item.sprite.IsSet() ? Placeholder() : Texture(*assets_, item.sprite.path, pw, ph);
-
-    std::vector<SDL_Vertex> vertices;
-    auto addQuad = [&](float s0, float t0, float s1, float t1, float u0, float v0, float u1, float v1) {
-        // (s, t): the picture's square, t up; (u, v): the texture, v down.
-        const SDL_FPoint a = map.At(s0, t0), b = map.At(s1, t0), c = map.At(s1, t1), d = map.At(s0, t1);
-        const SDL_Vertex va{a, colour, {u0, v1}}, vb{b, colour, {u1, v1}}, vc{c, colour, {u1, v0}}, vd{d, colour, {u0, v0}};
-        vertices.insert(vertices.end(), {va, vb, vc, va, vc, vd});
-    };
-
-    if (item.drawMode == DrawMode::Tiled && item.sprite.IsSet() && item.sprite.naturalSize.x > 0 && item.sprite.naturalSize.y > 0) {
-        const float tilesX = item.localSize.x / item.sprite.naturalSize.x;
-        const float tilesY = item.localSize.y / item.sprite.naturalSize.y;
-        const int nx = std::min(256, static_cast<int>(std::ceil(tilesX - 1e-4f)));
-        const int ny = std::min(256, static_cast<int>(std::ceil(tilesY - 1e-4f)));
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i) {
-                const float fx = std::min(1.0f, tilesX - static_cast<float>(i));
-                const float fy = std::min(1.0f, tilesY - static_cast<float>(j));
-                const float s0 = static_cast<float>(i) / tilesX, s1 = (static_cast<float>(i) + fx) / tilesX;
-                const float t0 = static_cast<float>(j) / tilesY, t1 = (static_cast<float>(j) + fy) / tilesY;
-                // Tiles start at the bottom left; a partial tile shows the tile's bottom-left part.
-                addQuad(s0, t0, s1, t1, 0, 1 - fy, fx, 1);
-            }
-        }
-    } else if (item.drawMode == DrawMode::Sliced && item.sprite.IsSet() && item.sliceBorder > 0 && item.localSize.x > 0 && item.localSize.y > 0) {
-        const Vec2 natural = item.sprite.naturalSize;
-        const float bx = std::min(item.sliceBorder, item.localSize.x * 0.5f), by = std::min(item.sliceBorder, item.localSize.y * 0.5f);
-        const float sx[4] = {0, bx / item.localSize.x, 1 - bx / item.localSize.x, 1};
-        const float sy[4] = {0, by / item.localSize.y, 1 - by / item.localSize.y, 1};
-        const float ux[4] = {0, bx / natural.x, 1 - bx / natural.x, 1};
-        const float uy[4] = {0, by / natural.y, 1 - by / natural.y, 1};  // from the bottom
-        for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 3; ++i) addQuad(sx[i], sy[j], sx[i + 1], sy[j + 1], ux[i], 1 - uy[j + 1], ux[i + 1], 1 - uy[j]);
-        }
-    } else {
-        addQuad(0, 0, 1, 1, 0, 0, 1, 1);
+    if (stencilValue_ > 0 && key == stencilMasks_) return;
+    // Each union gets a value of its own, so none needs clearing until the values run out.
+    if (++stencilValue_ > 255) {
+        SetStencil(Stencil::Off, 0);
+        gpu_->gl.Clear(GL_STENCIL_BUFFER_BIT);
+        stencilValue_ = 1;
     }
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
-    Use(texture);
+    SetStencil(Stencil::Write, stencilValue_);
+    for (const MaskShape& m : masks) {
+        // The cutoff travels in the vertex alpha; a texel's alpha must be above it.
+        DrawPicture(camera, MaskPicture(m), static_cast<unsigned char>(std::clamp(std::lround(m.alphaCutoff * 255.0f), 0L, 255L)));
+    }
+    stencilMasks_ = std::move(key);
+    ++counters_.stencilWrites;
 }
 
 void SdlRenderer::DrawWorld(World& world) {
     const Camera& camera = world.MainCamera();
-    SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
     for (const DrawItem& item : BuildRenderList(world)) {
-        if (item.maskInteraction == MaskInteraction::None || (item.maskInteraction == MaskInteraction::VisibleOutside && item.masks.empty())) {
+        const bool masked = masksEnabled_ && gpu_->hasStencil && item.maskInteraction != MaskInteraction::None;
+        if (!masked || (item.maskInteraction == MaskInteraction::VisibleOutside && item.masks.empty())) {
+            SetStencil(Stencil::Off, 0);
             DrawPicture(camera, item);
             continue;
         }
         if (item.maskInteraction == MaskInteraction::VisibleInside && item.masks.empty()) continue;  // nothing inside
-        // The sprite goes into a clear layer, the union of its masks into another; the mask layer
-        // then cuts the sprite's layer, which is laid over the screen.
-        SDL_Texture* layer = Layer(0);
-        SDL_Texture* maskLayer = Layer(1);
-        if (!layer || !maskLayer) {
-            DrawPicture(camera, item);
-            continue;
-        }
-        SDL_Rect clip;
-        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-        SDL_RenderGetClipRect(renderer_, &clip);
-        SDL_SetRenderTarget(renderer_, maskLayer);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
-        for (const MaskShape& mask : item.masks) {
-            DrawItem shape;
-            shape.sprite = mask.sprite;
-            shape.quad = mask.quad;
-            const Vec2 e1 = mask.quad[1] - mask.quad[0], e2 = mask.quad[3] - mask.quad[0];
-            shape.size = {std::hypot(e1.x, e1.y), std::hypot(e2.x, e2.y)};
-            shape.localSize = shape.size;
-            DrawPicture(camera, shape);
-        }
-        SDL_SetRenderTarget(renderer_, layer);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+        WriteMasks(camera, item.masks);
+        SetStencil(item.maskInteraction == MaskInteraction::VisibleInside ? Stencil::Inside : Stencil::Outside, stencilValue_);
         DrawPicture(camera, item);
-        SDL_SetTextureBlendMode(maskLayer, item.maskInteraction == MaskInteraction::VisibleInside ? KeepInside() : KeepOutside());
-        SDL_RenderCopy(renderer_, maskLayer, nullptr, nullptr);
-        Use(maskLayer);
-        SDL_SetRenderTarget(renderer_, screenTarget);
-        if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
-        SDL_SetTextureBlendMode(layer, PremultipliedOver());
-        SDL_RenderCopy(renderer_, layer, nullptr, nullptr);
-        Use(layer);
     }
-}
-
-void SdlRenderer::DrawImage(const UiDrawItem& item) {
-    const SDL_Color colour = ToSdlColor(item.color);
-    const ScreenRect& r = item.rect;
-    if (r.width <= 0 || r.height <= 0) return;
-    SDL_Texture* texture = nullptr;
-    if (!item.sprite.empty()) texture = Texture(*assets_, item.sprite, QuantisePixels(r.width), QuantisePixels(r.height));
-    const float amount = item.fillMethod == FillMethod::None ? 1.0f : Clamp01(item.fillAmount);
-    if (amount <= 0) return;
-    if (!texture) {  // a flat rectangle in the image's colour
-        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
-        SDL_FRect f = ToSdl(r);
-        if (item.fillMethod == FillMethod::Horizontal) f.w *= amount;
-        if (item.fillMethod == FillMethod::Vertical) {
-            f.y += f.h * (1 - amount);
-            f.h *= amount;
-        }
-        SDL_RenderFillRectF(renderer_, &f);
-        ++counters_.drawCalls;
-        return;
-    }
-    std::vector<SDL_Vertex> v;
-    auto vertex = [&](float s, float t) {  // s, t in 0..1 over the rect, t down
-        return SDL_Vertex{{r.x + r.width * s, r.y + r.height * t}, colour, {s, t}};
-    };
-    auto quad = [&](float s0, float t0, float s1, float t1) {
-        const SDL_Vertex a = vertex(s0, t0), b = vertex(s1, t0), c = vertex(s1, t1), d = vertex(s0, t1);
-        v.insert(v.end(), {a, b, c, a, c, d});
-    };
-    switch (item.fillMethod) {
-        case FillMethod::Horizontal:
-            if (item.fillOrigin == 1) quad(1 - amount, 0, 1, 1); else quad(0, 0, amount, 1);
-            break;
-        case FillMethod::Vertical:
-            if (item.fillOrigin == 1) quad(0, 0, 1, amount); else quad(0, 1 - amount, 1, 1);
-            break;
-        case FillMethod::Radial360: {
-            // A fan from the centre, clockwise from the origin side (0 bottom, 1 right, 2 top, 3 left).
-            const float start = static_cast<float>(std::clamp(item.fillOrigin, 0, 3)) * kPi * 0.5f + kPi * 0.5f;
-            const int segments = std::max(1, static_cast<int>(std::ceil(amount * 64)));
-            auto edge = [&](float angle) {  // the point of the rect's border in that direction
-                const float dx = std::cos(angle), dy = std::sin(angle);
-                const float k = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
-                return vertex(0.5f + dx * k, 0.5f + dy * k);
-            };
-            const SDL_Vertex centre = vertex(0.5f, 0.5f);
-            for (int i = 0; i < segments; ++i) {
-                const float a0 = start - 2 * kPi * amount * static_cast<float>(i) / static_cast<float>(segments);
-                const float a1 = start - 2 * kPi * amount * static_cast<float>(i + 1) / static_cast<float>(segments);
-                v.insert(v.end(), {centre, edge(-a0), edge(-a1)});
-            }
-            break;
-        }
-        case FillMethod::None: quad(0, 0, 1, 1); break;
-    }
-    SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
-    Use(texture);
 }
 
 void SdlRenderer::DrawText(const UiDrawItem& item) {
-    const int pixels = std::max(4, static_cast<int>(std::lround(item.fontPixels)));
-    int w = 0, h = 0;
-    SDL_Texture* fill = TextTexture(item.text, pixels, 0, &w, &h);
-    if (!fill) return;
-    // Light text gets a dark outline, as all of the game's labels do.
-    const float luminance = 0.3f * item.color.r + 0.59f * item.color.g + 0.11f * item.color.b;
-    const int outline = luminance > 0.6f ? std::max(1, pixels / 14) : 0;
-    const ScreenRect& r = item.rect;
-    const int column = static_cast<int>(item.alignment) % 3, row = static_cast<int>(item.alignment) / 3;
-    const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - static_cast<float>(w)) * 0.5f : r.x + r.width - static_cast<float>(w);
-    const float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - static_cast<float>(h)) * 0.5f : r.y + r.height - static_cast<float>(h);
+    const int pixels = LabelPixels(item), outline = LabelOutline(item);
+    const Place fill = Label(item.text, pixels, 0);
+    if (fill.page < 0) return;
+    const Vec2 at = LabelCorner(item, fill.width, fill.height);
+    auto rect = [](float x, float y, float w, float h, std::vector<DrawVertex>& out) {
+        out = {{x, y, 0, 0}, {x + w, y, 1, 0}, {x + w, y + h, 1, 1}, {x, y, 0, 0}, {x + w, y + h, 1, 1}, {x, y + h, 0, 1}};
+    };
+    std::vector<DrawVertex> quad;
+    const unsigned char alpha = ToByte(item.color.a);
     if (outline > 0) {
-        int ow = 0, oh = 0;
-        if (SDL_Texture* back = TextTexture(item.text, pixels, outline, &ow, &oh)) {
-            SDL_SetTextureColorMod(back, 0x4A, 0x2C, 0x1A);
-            SDL_SetTextureAlphaMod(back, ToByte(item.color.a));
-            const SDL_FRect d{x - static_cast<float>(outline), y - static_cast<float>(outline), static_cast<float>(ow), static_cast<float>(oh)};
-            SDL_RenderCopyF(renderer_, back, nullptr, &d);
-            Use(back);
+        const Place back = Label(item.text, pixels, outline);
+        if (back.page >= 0) {
+            const float o = static_cast<float>(outline);
+            rect(at.x - o, at.y - o, static_cast<float>(back.width), static_cast<float>(back.height), quad);
+            const unsigned char dark[4] = {kOutlineRgb[0], kOutlineRgb[1], kOutlineRgb[2], alpha};
+            Add(back, quad.data(), quad.size(), dark);
         }
     }
-    SDL_SetTextureColorMod(fill, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
-    SDL_SetTextureAlphaMod(fill, ToByte(item.color.a));
-    const SDL_FRect d{x, y, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyF(renderer_, fill, nullptr, &d);
-    Use(fill);
+    // The outline's rasterising may have emptied the page the fill was on.
+    const Place again = Label(item.text, pixels, 0);
+    rect(at.x, at.y, static_cast<float>(again.width), static_cast<float>(again.height), quad);
+    const unsigned char colour[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), alpha};
+    Add(again, quad.data(), quad.size(), colour);
 }
 
 void SdlRenderer::DrawUi(World& world, bool overlays) {
     UiSystem* ui = world.FindSystem<UiSystem>();
     if (!ui) return;
+    std::vector<DrawVertex> triangles;
     for (const UiDrawItem& item : ui->DrawList(*this)) {
         if ((item.canvasOrder >= kOverlayCanvasOrder) != overlays) continue;
-        if (item.kind == UiDrawItem::Kind::Image) {
-            DrawImage(item);
-        } else {
+        if (item.kind != UiDrawItem::Kind::Image) {
             DrawText(item);
+            continue;
         }
+        ImageTriangles(item, triangles);
+        if (triangles.empty()) continue;
+        // Without a picture, a flat shape in the image's colour.
+        const Place place = item.sprite.empty() ? White() : Picture(item.sprite, QuantisePixels(item.rect.width), QuantisePixels(item.rect.height));
+        const unsigned char colour[4] = {ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), ToByte(item.color.a)};
+        Add(place, triangles.data(), triangles.size(), colour);
     }
 }
 
@@ -458,29 +779,46 @@ void SdlRenderer::DrawGui(World& world) {
     for (const GuiDrawing& d : world.GetGui().SortedDrawings()) {
         const int w = static_cast<int>(std::lround(d.rect.width));
         const int h = static_cast<int>(std::lround(d.rect.height));
-        SDL_Texture* t = Texture(*assets_, d.texture, std::min(w, 64), std::min(h, 64));
-        SDL_SetTextureColorMod(t, ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b));
-        SDL_SetTextureAlphaMod(t, ToByte(d.color.a));
-        const SDL_FRect r = ToSdl(d.rect);
-        SDL_RenderCopyF(renderer_, t, nullptr, &r);
-        Use(t);
+        const Place place = Picture(d.texture, std::min(w, 64), std::min(h, 64));
+        const ScreenRect& r = d.rect;
+        const DrawVertex quad[6] = {{r.x, r.y, 0, 0}, {r.x + r.width, r.y, 1, 0}, {r.x + r.width, r.y + r.height, 1, 1},
+                                    {r.x, r.y, 0, 0}, {r.x + r.width, r.y + r.height, 1, 1}, {r.x, r.y + r.height, 0, 1}};
+        const unsigned char colour[4] = {ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b), ToByte(d.color.a)};
+        Add(place, quad, 6, colour);
     }
 }
 
 bool SdlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height) {
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
+    Gpu& g = *gpu_;
+    if (!g.ready || SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+    Flush();
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return false;
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.assign(row * static_cast<size_t>(height), 0);
+    g.gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (g.gl.GetError() != GL_NO_ERROR) return false;
+    // GL gives rows from the bottom.
+    std::vector<unsigned char> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        unsigned char* a = &rgba[static_cast<size_t>(y) * row];
+        unsigned char* b = &rgba[static_cast<size_t>(height - 1 - y) * row];
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return true;
 }
 
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
+    std::vector<unsigned char> rgba;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    if (ok) ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
+    bool ok = ReadPixels(rgba, w, h);
+    if (ok) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+        if (s) SDL_FreeSurface(s);
+    }
     if (!ok) {
         Log::Error("RENDER: cannot write screenshot '" + path + "': " + SDL_GetError());
         return false;
@@ -489,59 +827,72 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     return true;
 }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-
-// The tool's drawing on the renderer. Texts change every frame (live values), so they are made,
-// drawn and let go at once instead of joining the label cache.
-class ToolCanvas final : public OverlayCanvas {
+// The tool's drawing: flat shapes and lines on the white block, texts rasterised as they come (they
+// change every frame, live values) into a scratch texture of their own, drawn at once.
+class SdlRenderer::ToolCanvas final : public OverlayCanvas {
 public:
-    ToolCanvas(SDL_Renderer* renderer, std::function<TTF_Font*(int)> font) : renderer_(renderer), font_(std::move(font)) {
-        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    }
+    explicit ToolCanvas(SdlRenderer& r) : r_(r) { SDL_GL_GetDrawableSize(r_.window_, &width_, &height_); }
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    void FillRect(Vec2 topLeft, Vec2 size, Color color) override {
-        SetColor(color);
-        const SDL_FRect r{topLeft.x, topLeft.y, size.x, size.y};
-        SDL_RenderFillRectF(renderer_, &r);
-    }
+    void FillRect(Vec2 topLeft, Vec2 size, Color color) override { Quad(topLeft, {topLeft.x + size.x, topLeft.y}, topLeft + size, {topLeft.x, topLeft.y + size.y}, color); }
     void Line(Vec2 from, Vec2 to, Color color) override {
-        SetColor(color);
-        SDL_RenderDrawLineF(renderer_, from.x, from.y, to.x, to.y);
+        // A one-pixel band along the line.
+        const Vec2 d = to - from;
+        const float length = std::hypot(d.x, d.y);
+        if (length <= 0) return FillRect(from, {1, 1}, color);
+        const Vec2 n{-d.y / length * 0.5f, d.x / length * 0.5f};
+        const Vec2 a{from.x + 0.5f, from.y + 0.5f}, b{to.x + 0.5f, to.y + 0.5f};
+        Quad(a + n, b + n, b - n, a - n, color);
     }
     float Text(Vec2 topLeft, const std::string& text, int pixelSize, Color color) override {
-        TTF_Font* font = text.empty() ? nullptr : font_(pixelSize);
+        TTF_Font* font = text.empty() ? nullptr : r_.Font(pixelSize);
         if (!font) return 0;
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)});
-        if (!surface) return 0;
-        const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
-        if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface)) {
-            const SDL_FRect d{topLeft.x, topLeft.y, w, h};
-            SDL_RenderCopyF(renderer_, texture, nullptr, &d);
-            SDL_DestroyTexture(texture);
+        SDL_Surface* s = AsRgba(TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!s) return 0;
+        const float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
+        Gpu& g = *r_.gpu_;
+        r_.Flush();
+        if (g.scratchPage < 0) {
+            Gpu::Page page;
+            page.pinned = true;
+            g.pages.push_back(std::move(page));
+            g.scratchPage = static_cast<int>(g.pages.size()) - 1;
         }
-        SDL_FreeSurface(surface);
+        Gpu::Page& page = g.pages[static_cast<size_t>(g.scratchPage)];
+        if (!page.texture) page.texture = g.NewTexture(1, 1, false);
+        g.Bind(page.texture, &r_.counters_);
+        g.gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s->w, s->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, s->pixels);
+        page.width = s->w;
+        page.height = s->h;
+        SDL_FreeSurface(s);
+        Place place;
+        place.page = g.scratchPage;
+        const DrawVertex quad[6] = {{topLeft.x, topLeft.y, 0, 0}, {topLeft.x + w, topLeft.y, 1, 0}, {topLeft.x + w, topLeft.y + h, 1, 1},
+                                    {topLeft.x, topLeft.y, 0, 0}, {topLeft.x + w, topLeft.y + h, 1, 1}, {topLeft.x, topLeft.y + h, 0, 1}};
+        const unsigned char colour[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+        r_.Add(place, quad, 6, colour);
+        r_.Flush();  // the next text replaces the scratch texture
         return w;
     }
 
 private:
-    void SetColor(Color c) { SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)); }
-    SDL_Renderer* renderer_;
-    std::function<TTF_Font*(int)> font_;
+    void Quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
+        const DrawVertex quad[6] = {{a.x, a.y, 0, 0}, {b.x, b.y, 0, 0}, {c.x, c.y, 0, 0}, {a.x, a.y, 0, 0}, {c.x, c.y, 0, 0}, {d.x, d.y, 0, 0}};
+        const unsigned char colour[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+        r_.Add(r_.White(), quad, 6, colour);
+    }
+    SdlRenderer& r_;
     int width_ = 0, height_ = 0;
 };
 
-}  // namespace
-
 void SdlRenderer::DrawTool(World& world, FrontEndTool& tool) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    ToolCanvas canvas(renderer_, [this](int pixels) { return Font(pixels); });
+    if (!gpu_->ready || SDL_GL_MakeCurrent(window_, context_) != 0) return;
+    assets_ = &world.GetAssets();
+    SetStencil(Stencil::Off, 0);
+    SetScissor(nullptr);
+    ToolCanvas canvas(*this);
     tool.Draw(world, canvas);
+    Flush();
 }
 
 }  // namespace engine

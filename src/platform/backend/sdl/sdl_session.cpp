@@ -16,7 +16,7 @@
 namespace engine::detail {
 
 SdlSession::~SdlSession() {
-    if (renderer) SDL_DestroyRenderer(renderer);
+    if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
     // Sub-systems count their users, so several sessions (a test's pictures at two sizes) can
     // live side by side.
@@ -31,6 +31,11 @@ bool SdlSession::Start(bool offscreen, const char* what) {
         return false;
     }
     video = true;
+    // Windows are made for GL with a stencil buffer; the context kind is chosen when it is made.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     ttf = TTF_Init() == 0;
     return true;
@@ -61,20 +66,34 @@ void PinGlDriver() { dl_iterate_phdr(PinGlLibrary, nullptr); }
 
 }  // namespace
 
-SDL_Renderer* CreateGlRenderer(SDL_Window* window, bool vsync) {
-    // Naming a driver turns SDL's batching of draw calls off unless it is asked for.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    for (const char* driver : {"opengl", "opengles2"}) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-        if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) {
+void* CreateGlContext(SDL_Window* window, bool vsync) {
+    struct Kind {
+        const char* name;
+        int profile, major, minor;
+    };
+    for (const Kind kind : {Kind{"OpenGL ES 2.0", SDL_GL_CONTEXT_PROFILE_ES, 2, 0}, Kind{"OpenGL 2.1", 0, 2, 1}}) {
+#ifdef __EMSCRIPTEN__
+        if (kind.profile != SDL_GL_CONTEXT_PROFILE_ES) break;  // the page has WebGL only
+#endif
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+        if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+            SDL_GL_MakeCurrent(window, context);
+#ifndef __EMSCRIPTEN__
+            // The page's frames follow the browser's own clock.
+            SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+#else
+            (void)vsync;
+#endif
             PinGlDriver();
-            return r;
+            return context;
         }
-        Log::Warning(std::string("RENDER: no ") + driver + " renderer: " + SDL_GetError());
+        Log::Warning(std::string("RENDER: no ") + kind.name + " context: " + SDL_GetError());
     }
     return nullptr;
 }
+
+void DrawableSize(SDL_Window* window, int& width, int& height) { SDL_GL_GetDrawableSize(window, &width, &height); }
 
 }  // namespace engine::detail

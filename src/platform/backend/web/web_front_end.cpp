@@ -58,7 +58,7 @@ namespace engine {
 struct WebFrontEnd::Impl {
     explicit Impl(FrontEndOptions o) : options(std::move(o)) {}
     void Events();
-    void Pixels(int& width, int& height) const { SDL_GetRendererOutputSize(sdl.renderer, &width, &height); }
+    void Pixels(int& width, int& height) const { detail::DrawableSize(sdl.window, width, height); }
     // The canvas's size on the page, in the page's units.
     static void PageSize(int& width, int& height) {
         double w = 0, h = 0;
@@ -154,12 +154,13 @@ bool WebFrontEnd::Open(World& world) {
         Log::Error(std::string("APP: cannot use the page's canvas: ") + SDL_GetError());
         return false;
     }
-    p.sdl.renderer = detail::CreateGlRenderer(p.sdl.window, true);
-    if (!p.sdl.renderer) {
-        Log::Error("APP: no WebGL renderer; the game needs one to draw sprite masks");
+    p.sdl.gl = detail::CreateGlContext(p.sdl.window, true);
+    if (!p.sdl.gl) {
+        Log::Error("APP: no WebGL context; the game needs one to draw");
         return false;
     }
-    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.renderer, p.options.fontPath);
+    p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.gl, p.options.fontPath);
+    if (!p.renderer->Ready()) return false;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
     if (!p.options.mute) {
         // The browser keeps the sound suspended until the player first touches the page; the page
@@ -267,7 +268,7 @@ bool WebFrontEnd::RunFrame() {
     world.Step(p.clock.Tick());
     // The picture of the world as the frame left it; the browser shows it when the frame returns.
     p.renderer->Draw(world);
-    SDL_RenderPresent(p.sdl.renderer);
+    SDL_GL_SwapWindow(p.sdl.window);
     p.lastFrameMs = emscripten_get_now() - start;
     p.sumFrameMs += p.lastFrameMs;
     ++p.frames;
