@@ -23,3 +23,4 @@ if [ ! -f "$modules/done" ]; then
 fi
 rm -rf build/web-test
 NODE_PATH="$modules/node_modules" node tests/web/phone_test.js --site build/web --atelier build/release/atelier --out build/web-test
+NODE_PATH="$modules/node_modules" node tests/web/fps_test.js --site build/web --out build/web-test

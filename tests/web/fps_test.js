@@ -1,0 +1,133 @@
+// The frame rate of every scene of the build in headless chromium, as a phone in landscape at two
+// device pixels a page unit, with the GPU in software (as phone_test.js opens the page): each
+// scene opened on its own page (?scene=NAME), let settle, then measured at normal speed and with
+// the CPU slowed four times (DevTools' CPU throttling). For each: frames per second of the page
+// and the milliseconds the game's frame takes (stepping and drawing, GL calls included). Written to
+// OUT/fps.json and printed as a table. A scene below kLeastFps at normal speed fails the run.
+//
+//   node fps_test.js --site build/web --out DIR
+"use strict";
+
+const assert = require("node:assert/strict");
+const childProcess = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+const kLeastFps = 50;
+const kSettleMs = 2000;
+const kMeasureMs = 3000;
+
+function parseArgs(argv) {
+  const args = {};
+  for (let i = 2; i < argv.length; i += 2) {
+    if (!argv[i].startsWith("--") || i + 1 >= argv.length) throw new Error(`fps_test.js: bad argument '${argv[i]}'`);
+    args[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const need of ["site", "out"]) {
+    if (!args[need]) throw new Error(`fps_test.js: --${need} is required`);
+  }
+  return args;
+}
+
+function findChromium() {
+  const named = process.env.ATELIER_CHROMIUM;
+  if (named) return named;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+      const candidate = path.join(dir, name);
+      if (dir && fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on the PATH (tools/web/install_deps.sh installs it; ATELIER_CHROMIUM names another)");
+}
+
+function serve(site) {
+  return new Promise((resolve, reject) => {
+    const server = childProcess.spawn("python3", [path.join(__dirname, "../../tools/web/serve.py"), site, "--port", "0"],
+      { stdio: ["ignore", "pipe", "inherit"] });
+    server.once("error", reject);
+    process.once("exit", () => server.kill());
+    server.stdout.on("data", (chunk) => {
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
+      if (m) resolve({ url: m[0], stop: () => server.kill() });
+    });
+    server.once("exit", (code) => reject(new Error(`the server stopped (${code}) before saying where it is`)));
+  });
+}
+
+function buildScenes() {
+  return JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8").replace(/^\s*\/\/.*$/gm, "")).scenes;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function stats(page) {
+  return page.evaluate(() => {
+    const out = Module._malloc(24);
+    Module._atelier_frame_stats(out);
+    const s = { frames: Module.HEAPF64[out >> 3], sumMs: Module.HEAPF64[(out >> 3) + 2] };
+    Module._free(out);
+    return s;
+  });
+}
+
+// Frames per second and the game's ms per frame over kMeasureMs.
+async function measure(page) {
+  const before = await stats(page);
+  const started = Date.now();
+  await sleep(kMeasureMs);
+  const after = await stats(page);
+  const frames = after.frames - before.frames;
+  return {
+    fps: +(frames / ((Date.now() - started) / 1000)).toFixed(1),
+    ms: frames > 0 ? +((after.sumMs - before.sumMs) / frames).toFixed(2) : null,
+  };
+}
+
+async function main() {
+  const args = parseArgs(process.argv);
+  fs.mkdirSync(args.out, { recursive: true });
+  const server = await serve(args.site);
+  const flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+  if (typeof process.geteuid === "function" && process.geteuid() === 0) flags.push("--no-sandbox");
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "atelier-fps-"));
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags, userDataDir: profile });
+  const results = {};
+  try {
+    for (const scene of buildScenes()) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport(kPhone);
+      await page.goto(`${server.url}?scene=${encodeURIComponent(scene)}`, { waitUntil: "load" });
+      await page.waitForFunction(() => window.atelierPage && window.atelierPage.firstFrameMs !== null, { timeout: 60000 });
+      await page.waitForFunction((name) => Module.UTF8ToString(Module._atelier_scene()) === name, { timeout: 20000 }, scene);
+      await sleep(kSettleMs);
+      const normal = await measure(page);
+      const cdp = await page.createCDPSession();
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+      await sleep(500);
+      const slowed = await measure(page);
+      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+      results[scene] = { fps: normal.fps, msPerFrame: normal.ms, fpsCpuSlowed4x: slowed.fps, msPerFrameCpuSlowed4x: slowed.ms };
+      console.log(`fps: ${scene.padEnd(20)} ${String(normal.fps).padStart(5)} fps ${String(normal.ms).padStart(6)} ms/frame | ` +
+        `CPU slowed 4x: ${String(slowed.fps).padStart(5)} fps ${String(slowed.ms).padStart(6)} ms/frame`);
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    server.stop();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  fs.writeFileSync(path.join(args.out, "fps.json"), JSON.stringify(results, null, 2) + "\n");
+  console.log(`fps: figures in ${path.join(args.out, "fps.json")}`);
+  const slow = Object.entries(results).filter(([, r]) => !(r.fps >= kLeastFps)).map(([name, r]) => `${name} ${r.fps} fps`);
+  assert.deepEqual(slow, [], `scenes below ${kLeastFps} fps at normal speed`);
+}
+
+main().catch((e) => {
+  console.error(`fps test failed: ${e.stack || e}`);
+  process.exit(1);
+});
