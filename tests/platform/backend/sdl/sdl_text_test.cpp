@@ -2,6 +2,7 @@
 // inside its band (the line break is a break, the long line wraps, nothing runs off an edge), and every text of every
 // shipped scene fits its rectangle. The pictures are written to ATELIER_TEXT_PICTURES when set.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "platform/scene_file.h"
 #include "platform/text_layout.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 #include "support/test_world.h"
 
 using engine::ObjectHandle;
@@ -137,6 +139,24 @@ TEST_P(TextPictures, EveryShippedTextFitsItsRectangle) {
         Save(*pictures, *w, scene + "_" + std::to_string(GetParam()) + "x");
     }
     EXPECT_GT(checked, 30);
+}
+
+// The font is opened by the font library from its path: a FIFO or a folder there is refused at
+// once, naming it, and texts are then measured without it instead of the game waiting for ever.
+TEST(TextFont, AFontPathThatIsNoFileIsRefusedAtOnce) {
+    testing_support::TempFolder folder("atelier_font");
+    const std::string fifo = folder.Root() + "/font.ttf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, folder.Root()}) {
+        engine::LogCapture log;
+        auto pictures = engine::OffscreenPictures::Create(64, 64, path);
+        if (!pictures) GTEST_SKIP() << "no offscreen GL renderer on this machine";
+        engine::ApproximateMeasure approximate;
+        engine::TextMeasure& measure = pictures->Renderer();
+        EXPECT_FLOAT_EQ(measure.Width("abc", 20), approximate.Width("abc", 20));
+        const std::string why = path == fifo ? "it is not a regular file (a device, a pipe or a socket)" : "it is a folder, not a file";
+        EXPECT_EQ(log.Count("RENDER: cannot open font '" + path + "': " + why + "; texts are not drawn"), 1) << path;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TextPictures, ::testing::Values(1, 2), [](const auto& scale) { return std::to_string(scale.param) + "x"; });
