@@ -34,6 +34,13 @@ bool JoggerMiniGameManager::OnValidate(std::string& error) {
             return false;
         }
     }
+    // A choice hides the panel, Container's grandparent: without one the panel would stay over
+    // the lace.
+    if (!GrandParentOf(Container)) {
+        const engine::SceneObject* o = Container.Get();
+        error = "field 'Container': " + (o ? "'" + o->Path() + "' has no grandparent (the design panel a choice hides)" : std::string("no object"));
+        return false;
+    }
     return true;
 }
 
@@ -55,6 +62,11 @@ void JoggerMiniGameManager::Selection(int index) {
                            std::to_string(LasesDesign.size()) + ")");
         return;
     }
+    if (begun_) {
+        engine::Log::Warning("LACES: '" + Object().Path() + "': Selection(" + std::to_string(index) + ") ignored, design " + std::to_string(Selct) +
+                             " is being drawn");
+        return;
+    }
     Selct = index;
     SetActive(RootOf(LasesDesign[static_cast<size_t>(index)]), true);
     SetActive(GrandParentOf(Container), false);
@@ -67,6 +79,7 @@ void JoggerMiniGameManager::Update() {
     const engine::Input& input = GetWorld().GetInput();
     if (input.PointerPressedThisFrame() && PressedOnStart()) {
         active = true;
+        begun_ = true;
         SetActive(Indicator, false);
     }
     // The growth is per frame; a paused game (time scale 0) draws nothing.
@@ -112,6 +125,10 @@ void RegisterJoggerMiniGameManager() {
         .Field("LasesDesign", &JoggerMiniGameManager::LasesDesign)
         .Field("Container", &JoggerMiniGameManager::Container)
         .Field("ButterFly", &JoggerMiniGameManager::ButterFly)
+        .ReadOnly("Selct", &JoggerMiniGameManager::ChosenDesign)
+        .ReadOnly("LesesIndex", &JoggerMiniGameManager::PieceIndex)
+        .ReadOnly("Lases", &JoggerMiniGameManager::Drawing)
+        .ReadOnly("active", &JoggerMiniGameManager::Pressed)
         .OrderFields({"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"})
         .Operation("Selection", &JoggerMiniGameManager::Selection);
 }

@@ -34,12 +34,15 @@ public:
 
     JoggerMiniGameManager() : StationManager(StationStyle{}) {}
 
-    // Refuses a scene in which a design has no piece.
+    // Refuses a scene in which a design has no piece, or whose Container has no grandparent (the
+    // panel a choice hides).
     bool OnValidate(std::string& error) override;
     void Start() override;
     void Update() override;
 
-    // A design button: shows design `index`, hides the panel and the drawing phase begins.
+    // A design button: shows design `index`, hides the panel and the drawing phase begins. Once
+    // the first press on the start object has begun the drawing, another choice is logged and
+    // ignored (the pieces drawn belong to the design chosen).
     void Selection(int index);
 
     // Read-only views of the run-time state, for tests and tools.
@@ -60,6 +63,7 @@ private:
     int LesesIndex = 0;
     bool Lases = false;   // a design is chosen and the lace is not complete yet
     bool active = false;  // pressed on the start object and held since
+    bool begun_ = false;  // the drawing has begun: a first press on the start object since the choice
 };
 
 // Registers the record "Lases" and the component "JoggerMiniGameManager".

@@ -115,6 +115,21 @@ engine::Sequence JoggerUperJointManager::Finish() {
     SlideY(Nextbtn, kNextY, kSlideSeconds);
 }
 
+bool JoggerUperJointManager::OnValidate(std::string& error) {
+    const auto lacks = [](const engine::ObjectHandle& o) { return !o || !o->GetComponent<engine::Collider2D>(); };
+    if (lacks(StichPoint)) {
+        error = "field 'StichPoint': " + (StichPoint ? "'" + StichPoint->Path() + "' has no 2D collider (the box a mark must meet)" : std::string("no object"));
+        return false;
+    }
+    for (size_t i = 0; i < Masks.size(); ++i) {
+        if (!lacks(Masks[i])) continue;
+        error = "field 'Masks': mark " + std::to_string(i) +
+                (Masks[i] ? " ('" + Masks[i]->Path() + "') has no 2D collider (the box the stitch point must meet)" : std::string(" is no object"));
+        return false;
+    }
+    return true;
+}
+
 void RegisterJoggerUperJointManager() {
     engine::TypeRegistry::Global()
         .Add<JoggerUperJointManager>("JoggerUperJointManager")

@@ -45,6 +45,9 @@ public:
     int MaskIndex() const { return maskindex; }
     bool Stitching() const { return Stich; }
 
+    // Refuses a scene whose stitch point or any mark has no 2D collider: the seam could never be
+    // stitched.
+    bool OnValidate(std::string& error) override;
     void Awake() override {
         StationManager::Awake();
         RegisterInstance(Instance);

@@ -4,7 +4,11 @@
 // the scene that follows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <ostream>
 #include <random>
@@ -12,13 +16,16 @@
 #include <vector>
 
 #include "flow/made_shoes.h"
+#include "game_registry.h"
 #include "platform/physics2d.h"
+#include "platform/scene_file.h"
 #include "platform/render.h"
 #include "sneaker/attach_sole.h"
 #include "sneaker/jogger_uper_joint_manager.h"
 #include "support/scene_checks.h"
 #include "support/station_rig.h"
 #include "support/station_scene.h"
+#include "support/test_world.h"
 
 using engine::ObjectHandle;
 using engine::Vec3;
@@ -315,6 +322,43 @@ TEST_F(HeelSeamByFinger, AFingerAlongTheSeamFinishesItNineTimesInTen) {
         }
     }
     EXPECT_GE(finished, 9) << "seeds left unfinished:" << missed;
+}
+
+// A joining station whose stitch point or a mark has no 2D collider could never be stitched: the
+// loader refuses the file and says which field and object.
+TEST(JoiningSceneFile, AStitchPointOrAMarkWithoutACollider) {
+    game::RegisterGameTypes();
+    struct Row {
+        const char* what;
+        const char* objects;   // the scene's objects besides the manager
+        const char* message;   // part of the error
+    };
+    const std::vector<Row> table = {
+        {"the stitch point", R"({"name": "Point"}, {"name": "Seam", "children": [{"name": "Mark0", "components": [{"type": "BoxCollider2D"}]}]})",
+         "field 'StichPoint': 'Point' has no 2D collider"},
+        {"the second mark", R"({"name": "Point", "components": [{"type": "BoxCollider2D"}]},
+            {"name": "Seam", "children": [{"name": "Mark0", "components": [{"type": "BoxCollider2D"}]}, {"name": "Mark1"}]})",
+         "field 'Masks': mark 1 ('Seam/Mark1') has no 2D collider"},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("joining_refused_" + std::to_string(::getpid()) + ".scene");
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.what);
+        std::ofstream(file) << R"({"objects": [)" << row.objects << R"(,
+            {"name": "Manager", "components": [{"type": "JoggerUperJointManager", "Masks": {"childrenOf": "Seam"}, "StichPoint": "Point"}]}]})" << "\n";
+        testing_support::TestWorld w;
+        std::string error;
+        w->RegisterScene("Joining", [&](engine::World& world, std::string&) {
+            engine::SceneFileError e;
+            const bool built = engine::BuildSceneFromFile(world, file.string(), e);
+            error = e.ToString();
+            return built;
+        });
+        EXPECT_FALSE(w->LoadSceneNow("Joining"));
+        EXPECT_NE(error.find(row.message), std::string::npos) << error;
+        EXPECT_NE(error.find("'Manager'"), std::string::npos) << "names the object: " << error;
+        EXPECT_FALSE(w->Find("Seam")) << "nothing of a refused file is built";
+    }
+    std::filesystem::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, JoiningScene,

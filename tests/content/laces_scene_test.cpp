@@ -91,21 +91,27 @@ struct Refused {
     const char* what;
     const char* designs;  // the LasesDesign value
     const char* message;  // part of the error
+    const char* container = "Panel/Choices/Container";  // the Container value
 };
 
-TEST(LaceSceneFile, ADesignWithoutPiecesOrWithAnUnknownMemberIsRefusedNamingIt) {
+TEST(LaceSceneFile, ADesignWithoutPiecesOrAContainerWithoutItsPanelIsRefusedNamingIt) {
     game::RegisterGameTypes();
     const Refused table[] = {
         {"no pieces", R"([{"SingleLase": ["Root/Piece"]}, {"SingleLase": []}])", "design 1 has no pieces in SingleLase"},
         {"no pieces under the root", R"([{"SingleLase": {"childrenOf": "Empty"}}])", "design 0 has no pieces in SingleLase"},
         {"a misspelt member", R"([{"SingleLace": ["Root/Piece"]}])", "Lases has no field 'SingleLace'"},
+        // A choice hides Container's grandparent: without one it would stay over the lace.
+        {"a container without a grandparent", R"([{"SingleLase": ["Root/Piece"]}])", "'Panel/Choices' has no grandparent", "Panel/Choices"},
+        {"no container", R"([{"SingleLase": ["Root/Piece"]}])", "field 'Container': no object", "null"},
     };
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "laces_refused.scene";
     for (const Refused& row : table) {
         SCOPED_TRACE(row.what);
+        const std::string container = std::string(row.container) == "null" ? "null" : "\"" + std::string(row.container) + "\"";
         std::ofstream(file) << R"({"objects": [{"name": "Root", "children": [{"name": "Piece"}]}, {"name": "Empty"},
-            {"name": "Manager", "components": [{"type": "JoggerMiniGameManager", "LasesDesign": )"
-                            << row.designs << "}]}]}\n";
+            {"name": "Panel", "children": [{"name": "Choices", "children": [{"name": "Container"}]}]},
+            {"name": "Manager", "components": [{"type": "JoggerMiniGameManager", "Container": )"
+                            << container << R"(, "LasesDesign": )" << row.designs << "}]}]}\n";
         testing_support::TestWorld w;
         std::string error;
         w->RegisterScene("Laces", [&](engine::World& world, std::string&) {

@@ -363,6 +363,34 @@ TEST(JoggerMiniGameManager, ADesignChosenDuringTheIntroIsChosenAtOnceAndTheIntro
     EXPECT_NEAR(pieces[0]->LocalScale().x, 0.51f, 1e-5);
 }
 
+// A second choice before the first press on the start object decides the design; once that press
+// has begun the drawing, a choice (from a binding the panel does not hide, or a script) is logged
+// and ignored, and the lace goes on growing to its end.
+TEST(JoggerMiniGameManager, AChoiceOnceTheDrawingHasBegunIsLoggedAndIgnored) {
+    Station s;
+    const auto first = s.AddDesign({{0.5f, 1}, {0.5f, 1}});
+    const auto second = s.AddDesign({{0.5f, 1}});
+    s.w.Frames(1);
+    s.manager->Selection(0);
+    s.manager->Selection(1);
+    EXPECT_EQ(s.manager->ChosenDesign(), 1) << "nothing drawn yet: the later choice decides";
+    s.manager->Selection(0);
+    s.Press(kFinishAt);
+    s.w.Frames(5);
+    s.Release();
+    ASSERT_GT(first[0]->LocalScale().x, 0.5f);
+
+    engine::LogCapture log;
+    s.manager->Selection(1);
+    EXPECT_EQ(log.Count("LACES: 'JoggerMiniGameManager': Selection(1) ignored, design 0 is being drawn"), 1);
+    EXPECT_EQ(s.manager->ChosenDesign(), 0);
+    s.Press(kFinishAt);
+    EXPECT_GT(s.HoldUntilNextPiece(), 0);
+    EXPECT_GT(s.HoldUntilNextPiece(), 0);
+    EXPECT_FALSE(s.manager->Drawing()) << "the chosen design is drawn to its end";
+    EXPECT_FLOAT_EQ(second[0]->LocalScale().x, 0.5f);
+}
+
 TEST(JoggerMiniGameManager, AnIndexThatNamesNoDesignIsLoggedAndChangesNothing) {
     Station s;
     s.AddDesign({{0.5f, 1}});
