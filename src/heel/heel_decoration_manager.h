@@ -103,6 +103,7 @@ private:
     // An option handler's common part: the category counts as used, then the row is updated.
     void Choose(bool& used, const std::vector<engine::ObjectHandle>& options, int index);
 
+    friend void RegisterHeelDecorationManager();  // publishes the category flags read-only
     bool Glue = false;
     bool Clr = false;
     bool Hel = false;

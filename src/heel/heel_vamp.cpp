@@ -68,6 +68,7 @@ void RegisterHeelVamp() {
         .Inherits<TraceAndCutStation>()
         .Field("Masks", &HeelVamp::Masks)
         .Field("Traces", &HeelVamp::Traces)
+        .ReadOnly("Anim", &HeelVamp::StepCount)
         .Operation("AnimationComplete", &HeelVamp::AnimationComplete);
 }
 

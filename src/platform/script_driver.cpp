@@ -20,6 +20,9 @@
 namespace engine {
 namespace {
 
+// Every component's switch (Component::Enabled), readable on any type as Type.enabled.
+constexpr std::string_view kEnabledField = "enabled";
+
 using Words = std::vector<std::string>;
 
 std::string Join(const Words& words, size_t from = 0, size_t to = std::string::npos) {
@@ -505,6 +508,8 @@ void ScriptDriver::AddWorldCommands() {
         Component* c = FindTyped(d.GetWorld(), path, typeName, info, why);
         if (!c) return error = "set: " + why, false;
         const FieldInfo* field = info->FindField(fieldName);
+        // Whether a component is switched on is the game's to change: read it, never set it.
+        if (!field && fieldName == kEnabledField) return error = "set: " + ReadOnlyMessage(typeName, fieldName), false;
         if (!field) return error = "set: " + typeName + " has no field '" + fieldName + "'", false;
         if (!field->assign) return error = "set: " + ReadOnlyMessage(typeName, fieldName), false;
         // The value is read as in a scene file; a word that is not data text (a path, a name) is a text.
@@ -575,11 +580,12 @@ void ScriptDriver::AddConditions() {
         const TypeInfo* info = TypeRegistry::Global().Find(typeName);
         if (!info) return error = "field: no component type '" + typeName + "'", false;
         const FieldInfo* field = info->FindField(fieldName);
-        if (!field) return error = "field: " + typeName + " has no field '" + fieldName + "'", false;
-        if (!field->print) return error = "field: " + member + " cannot be read by scripts", false;
+        const bool enabledField = !field && fieldName == kEnabledField;
+        if (!field && !enabledField) return error = "field: " + typeName + " has no field '" + fieldName + "'", false;
+        if (field && !field->print) return error = "field: " + member + " cannot be read by scripts", false;
         Component* c = FindTyped(d.GetWorld(), path, typeName, info, why);
         if (!c) return found = why, false;
-        const std::string value = field->print(c);
+        const std::string value = enabledField ? std::string(c->Enabled() ? "true" : "false") : field->print(c);
         found = member + " " + value;
         double a = 0, b = 0;
         if (ParseScriptDecimal(value, a) && ParseScriptDecimal(want, b)) return std::fabs(a - b) <= tol;

@@ -80,6 +80,10 @@ void RegisterJoggerDecorationManager() {
                                                   {"Ornaments", &Self::Ornaments}, {"Textures", &Self::Textures}, {"BGs", &Self::BGs}};
     for (const auto& [name, list] : lists) type.Field(name, list);
     type.Field("Container", &Self::Container).Field("Lights", &Self::Lights).Field("Grids", &Self::Grids);
+    // The category flags: set by the game as each category is used, read by scripts.
+    for (const auto& [name, flag] : {std::pair<const char*, bool Self::*>{"Colr", &Self::Colr}, {"Stickrs", &Self::Stickrs}, {"Ornments", &Self::Ornments},
+                                      {"Textrs", &Self::Textrs}, {"Bgs", &Self::Bgs}})
+        type.ReadOnly(name, [flag](const Self& m) { return m.*flag; });
     type.OrderFields({"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"});
     const std::pair<const char*, Handler> handlers[] = {{"SelectBtns", &Self::SelectBtns}, {"Colors", &Self::Colors},   {"Stickers", &Self::Stickers},
                                                         {"Oranametns", &Self::Oranametns}, {"Texturs", &Self::Texturs}, {"Background", &Self::Background}};

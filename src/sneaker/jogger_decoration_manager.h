@@ -51,6 +51,7 @@ protected:
     void CompletionFirstSteps() override;
 
 private:
+    friend void RegisterJoggerDecorationManager();  // publishes the category flags read-only
     bool Colr = false;
     bool Stickrs = false;
     bool Ornments = false;

@@ -144,6 +144,8 @@ void RegisterUperMakingManager() {
         .Field("Designs", &UperMakingManager::Designs)
         .Field("Scissor", &UperMakingManager::Scissor)
         .Field("Fader", &UperMakingManager::Fader)
+        .ReadOnly("index", &UperMakingManager::DesignIndex)
+        .ReadOnly("Ready", &UperMakingManager::IsReady)
         .OrderFields({"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"})
         .Operation("AnimationComplete", &UperMakingManager::AnimationComplete);
 }

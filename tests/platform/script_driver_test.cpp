@@ -231,6 +231,19 @@ TEST(ScriptDriver, SetWritesSceneDataAsASceneFileWouldAndReadsItBack) {
     EXPECT_EQ(b.probe().Steps, (std::vector<int>{1, 2, 3}));
 }
 
+// Whether a component is switched on reads on every type, its own fields or not.
+TEST(ScriptDriver, EveryComponentTellsWhetherItIsSwitchedOn) {
+    Bench b;
+    ScriptResult r = b.Run("expect field Box Probe.enabled true");
+    ASSERT_TRUE(r.ok) << r.failure;
+    b.probe().SetEnabled(false);
+    r = b.Run("expect field Box Probe.enabled false");
+    ASSERT_TRUE(r.ok) << r.failure;
+    r = b.Run("expect field Box Probe.enabled true");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.failure.find("Probe.enabled false"), std::string::npos) << r.failure;
+}
+
 TEST(ScriptDriver, ABadCallOrSetFailsAtItsLineNamingWhatIsWrongAndChangesNothing) {
     struct Case {
         const char* line;
@@ -239,6 +252,7 @@ TEST(ScriptDriver, ABadCallOrSetFailsAtItsLineNamingWhatIsWrongAndChangesNothing
     const Case cases[] = {
         {"set Box Probe.hits 5", "t.script:1: set: Probe.hits is run-time state (read-only); only the game changes it"},
         {"set Box Probe.shared 5", "t.script:1: set: Probe.shared is run-time state (read-only); only the game changes it"},
+        {"set Box Probe.enabled false", "t.script:1: set: Probe.enabled is run-time state (read-only); only the game changes it"},
         {"set Box Probe.Count 1.5", "t.script:1: set: Probe.Count: expected a whole number in the 32-bit range, found 1.500000"},
         {"set Box Probe.Count 99999999999", "t.script:1: set: Probe.Count: expected a whole number in the 32-bit range, found 99999999999.000000"},
         {"set Box Probe.Target Nowhere", "t.script:1: set: Probe.Target: no object 'Nowhere'"},

@@ -105,12 +105,13 @@ TEST(SneakerStationFields, ListedInDeclarationOrderWithTheFramesAmongThem) {
           "Nextbtn", "Level"},
          {},
          {"maskindex", "MaskActive", "Cutting", "Mask", "Masks"}},
-        {"UperMakingManager", {"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"}},
+        {"UperMakingManager", {"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"}, {}, {"index", "Ready"}},
         {"JoggerUperJointManager", {"DragItems", "Masks", "StichPoint", "Nextbtn", "Indicator", "Level"}},
-        {"JoggerMiniGameManager", {"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"}},
+        {"JoggerMiniGameManager", {"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"}, {}, {"Selct", "LesesIndex", "Lases", "active"}},
         {"JoggerDecorationManager",
          {"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"},
-         {"Indicator"}},
+         {"Indicator"},
+         {"Colr", "Stickrs", "Ornments", "Textrs", "Bgs"}},
         {"Drag", {"DragObj", "Bound", "direction"}, {}, {"Pause"}},
     };
     for (const auto& c : cases) {
