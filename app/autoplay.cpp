@@ -396,6 +396,41 @@ private:
         return std::nullopt;
     }
 
+    // Where the bot presses a world object it holds or drags: its touch point, unless a UI
+    // element lies over that (a player may have pushed it under the settings button); then the
+    // first point of its collider's box that no UI element covers.
+    Vec2 PressPoint(const engine::SceneObject& o) {
+        const Vec2 at = engine::TouchPoint(world_, o);
+        auto& ui = world_.GetSystem<engine::UiSystem>();
+        const auto collider = o.GetComponent<engine::Collider2D>();
+        if (!collider || o.GetComponent<engine::RectTransform>() || !ui.HitTest(at)) return at;
+        const engine::Bounds b = collider->Bounds();
+        for (int row = 1; row < 6; ++row) {
+            for (int column = 1; column < 6; ++column) {
+                const engine::Vec3 p{b.min.x + (b.max.x - b.min.x) * static_cast<float>(column) / 6, b.min.y + (b.max.y - b.min.y) * static_cast<float>(row) / 6, 0};
+                const Vec2 screen = world_.MainCamera().WorldToScreen(p);
+                if (!ui.HitTest(screen)) return screen;
+            }
+        }
+        return at;
+    }
+
+    // A point of the screen where no UI element takes a press: the centre, else the first of a
+    // grid across the screen.
+    std::optional<Vec2> FreePoint() {
+        const engine::Camera& camera = world_.MainCamera();
+        const float w = static_cast<float>(camera.ScreenWidth()), h = static_cast<float>(camera.ScreenHeight());
+        auto& ui = world_.GetSystem<engine::UiSystem>();
+        if (!ui.HitTest({w * 0.5f, h * 0.5f})) return Vec2{w * 0.5f, h * 0.5f};
+        for (int row = 1; row < 6; ++row) {
+            for (int column = 1; column < 8; ++column) {
+                const Vec2 p{w * static_cast<float>(column) / 8, h * static_cast<float>(row) / 6};
+                if (!ui.HitTest(p)) return p;
+            }
+        }
+        return std::nullopt;
+    }
+
     // One frame of a drag: the pointer moves evenly from its start to its end, then lets go.
     std::optional<int> DragStep() {
         Drag& d = *drag_;
@@ -420,7 +455,7 @@ private:
         void Tap(const ObjectHandle& object, const std::string& step) override { bot_.Tap(object, step); }
         void HoldOn(const ObjectHandle& object, const std::string& step) override {
             bot_.step_ = step;
-            bot_.holdAt_ = engine::TouchPoint(bot_.world_, *object);
+            bot_.holdAt_ = bot_.PressPoint(*object);
             bot_.holdScene_ = bot_.world_.CurrentSceneSerial();
             bot_.Down(bot_.holdAt_);
             bot_.progressAt_ = bot_.world_.Time().realtime;
@@ -428,7 +463,14 @@ private:
         }
         void Release() override { bot_.Up(bot_.input_.PointerPosition()); }
         bool HoldAgain(const std::string& step) override {
-            if (bot_.holdScene_ != bot_.world_.CurrentSceneSerial()) return false;
+            // Someone else made this scene's first hold (a player's own finger): hold where
+            // nothing of the UI would take the press.
+            if (bot_.holdScene_ != bot_.world_.CurrentSceneSerial()) {
+                const std::optional<Vec2> free = bot_.FreePoint();
+                if (!free) return false;
+                bot_.holdAt_ = *free;
+                bot_.holdScene_ = bot_.world_.CurrentSceneSerial();
+            }
             bot_.step_ = step;
             bot_.Down(bot_.holdAt_);
             bot_.progressAt_ = bot_.world_.Time().realtime;
@@ -442,9 +484,13 @@ private:
         bool Held() const override { return bot_.input_.PointerHeld(); }
         void Drag(const ObjectHandle& object, engine::Vec3 to, float seconds, const std::string& step) override {
             bot_.step_ = step;
-            const Vec2 from = engine::TouchPoint(bot_.world_, *object);
+            const Vec2 from = bot_.PressPoint(*object);
             bot_.Down(from);
-            bot_.drag_ = Bot::Drag{from, bot_.world_.MainCamera().WorldToScreen(to), seconds, 0};
+            // Pressed off its centre, the object follows the finger with that offset: aim so that
+            // its position (not the finger) comes to `to`.
+            const Vec2 centre = engine::TouchPoint(bot_.world_, *object);
+            const Vec2 end = bot_.world_.MainCamera().WorldToScreen(to);
+            bot_.drag_ = Bot::Drag{from, {end.x + from.x - centre.x, end.y + from.y - centre.y}, seconds, 0};
             bot_.progressAt_ = bot_.world_.Time().realtime;
             engine::Log::Info("AUTOPLAY: " + step + " (" + object->Path() + ")");
         }

@@ -35,6 +35,13 @@ StationStrategy DressInEveryCategory(std::vector<DecorationChoice> choices) {
         const bool option = state->step % 2 == 1;
         const engine::ObjectHandle button = option ? UiButtonFor(hands.World(), category.handler, category.option)
                                                    : UiButtonFor(hands.World(), "SelectBtns", static_cast<int>(state->step / 2));
+        if (!button && option) {
+            // The category's strip is not open (a player's tap closed it or opened another one):
+            // open it again.
+            --state->step;
+            hands.Progress();
+            return true;
+        }
         if (!button) return false;
         // The category strip slides in: tap a button once it stands still.
         const engine::ScreenRect place = button->GetComponent<engine::RectTransform>()->ScreenRectPixels();

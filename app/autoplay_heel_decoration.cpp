@@ -29,6 +29,7 @@ struct Visit {
     engine::ObjectHandle station;
     int gluedShots = 0;  // pictures taken of the glue so far
     bool partsShot = false;
+    Vec3 partWasAt{NAN, NAN, NAN};  // where the part to place stood last frame
 };
 
 // A picture of the glue as each spot is glued.
@@ -55,7 +56,11 @@ bool Glue(StationHands& hands, const HeelDecorationManager& station) {
 bool PlaceParts(StationHands& hands, const HeelDecorationManager& station, Visit& visit) {
     for (const ObjectHandle& part : station.DragItems) {
         if (!part || !part->ActiveInHierarchy()) continue;
-        if (std::fabs(part->Position().x - HeelDecorationManager::kPartX) > kRestTolerance) return false;  // still coming in
+        // Still coming in; a part a player let go of on its way in is taken where it stands.
+        const Vec3 at = part->Position();
+        const bool still = at.x == visit.partWasAt.x && at.y == visit.partWasAt.y;
+        visit.partWasAt = at;
+        if (std::fabs(at.x - HeelDecorationManager::kPartX) > kRestTolerance && !still) return false;
         const ObjectHandle outline = OutlineNamed(hands.World(), part->Name());
         if (!outline) return false;
         if (!visit.partsShot) {
@@ -79,7 +84,7 @@ StationStrategy PlayHeelDecoration() {
     return [visit, dress](StationHands& hands) {
         auto* station = dynamic_cast<HeelDecorationManager*>(&hands.Station());
         if (!station) return false;
-        if (!(visit->station == station->ObjectRef())) *visit = Visit{station->ObjectRef(), 0, false};
+        if (!(visit->station == station->ObjectRef())) *visit = Visit{station->ObjectRef()};
         PictureGlue(hands, *station, *visit);
         if (station->Gluing()) return Glue(hands, *station);
         if (station->ReadySole && station->ReadySole->ActiveInHierarchy()) return dress(hands);

@@ -6,6 +6,7 @@
 
 #include "autoplay_station.h"
 #include "platform/physics2d.h"
+#include "services/drag.h"
 #include "sneaker/attach_sole.h"
 #include "sneaker/jogger_uper_joint_manager.h"
 
@@ -74,12 +75,31 @@ bool PlayJoining(StationHands& hands) {
     if (!station || station->DragItems.empty()) return false;
     const std::vector<ObjectHandle>& items = station->DragItems;
     // A part waiting at its place on the right goes onto its outline.
+    static Vec3 lastAt{NAN, NAN, NAN};
     for (size_t i = 0; i + 1 < items.size(); ++i) {
         const ObjectHandle& part = items[i];
         if (!part || !part->ActiveInHierarchy()) continue;
-        if (std::fabs(part->Position().x - JoggerUperJointManager::kPartX) > kRestTolerance) return hands.Held();
+        // It slides in to its place; a part a player let go of elsewhere is taken from where it
+        // stands once it is still.
+        const Vec3 at = part->Position();
+        const bool still = at.x == lastAt.x && at.y == lastAt.y;
+        lastAt = at;
+        if (std::fabs(at.x - JoggerUperJointManager::kPartX) > kRestTolerance && !still) {
+            hands.Progress();
+            return true;
+        }
+        if (hands.Held()) return true;
         const ObjectHandle target = TargetNamed(hands.World(), part->Name());
         if (!target) return false;
+        // A player may have pushed the piece to the edge, where its outline lies beyond the box a
+        // part is kept in: bring the piece back to its place first.
+        const Vec3 outline = target->Position();
+        const ObjectHandle& piece = items.back();
+        if ((outline.x < Drag::kMinX || outline.x > Drag::kMaxX || outline.y < Drag::kMinY || outline.y > Drag::kMaxY) && piece &&
+            piece->GetComponent<Drag>()) {
+            hands.Drag(piece, {JoggerUperJointManager::kPieceX, 0, 0}, 0.8f, "bring the " + piece->Name() + " back");
+            return true;
+        }
         if (i == 0) hands.Picture("parts");
         hands.Drag(part, target->Position(), 0.8f, "place the " + part->Name());
         return true;
@@ -90,7 +110,14 @@ bool PlayJoining(StationHands& hands) {
     // Until it has come to rest at its place the piece is not taken (once stitching has begun,
     // it is taken wherever it was left).
     const bool begun = !station->Masks.empty() && !station->Masks.front();
-    if (!hands.Held() && !begun && std::fabs(piece->Position().x - JoggerUperJointManager::kPieceX) > kRestTolerance) return false;
+    static Vec3 pieceWasAt{NAN, NAN, NAN};
+    const Vec3 pieceAt = piece->Position();
+    const bool pieceStill = pieceAt.x == pieceWasAt.x && pieceAt.y == pieceWasAt.y;
+    pieceWasAt = pieceAt;
+    if (!hands.Held() && !begun && std::fabs(pieceAt.x - JoggerUperJointManager::kPieceX) > kRestTolerance && !pieceStill) {
+        hands.Progress();
+        return true;
+    }
     return Stitch(hands, *station, piece);
 }
 

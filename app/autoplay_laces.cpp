@@ -1,12 +1,14 @@
 // The autoplay's strategy for the lace station (see autoplay_station.h): tap one of the design
 // buttons, then press the lace's start badge and hold until the bow has popped in. A release
-// half way (and a second press on the badge) plays the resume path as a player would.
+// half way (and a second press on the badge) plays the resume path as a player would; a hold cut
+// short from outside is taken up again on the badge.
 #include "autoplay_station.h"
 
 #include <vector>
 
 #include "platform/physics2d.h"
 #include "platform/ui.h"
+#include "sneaker/jogger_mini_game_manager.h"
 
 namespace game {
 namespace {
@@ -47,6 +49,9 @@ bool PlayLaces(StationHands& hands) {
     engine::World& world = hands.World();
     if (visit.station != hands.Station().Handle()) visit = Visit{hands.Station().Handle()};
 
+    // A design chosen by someone else (a player's own tap) counts as chosen.
+    const auto* station = dynamic_cast<const JoggerMiniGameManager*>(&hands.Station());
+    if (station && station->Drawing()) visit.chosen = true;
     if (!visit.chosen) {
         ObjectHandle design = DesignButton(world, world.Time().frameCount);
         if (!design) return false;
@@ -68,7 +73,8 @@ bool PlayLaces(StationHands& hands) {
         return true;
     }
     ObjectHandle start = LaceStart(world, hands);
-    if (!start || visit.presses >= 2) return false;
+    // Once the lace is drawn the badge stays: nothing more to press.
+    if (!start || (station && !station->Drawing())) return false;
     if (visit.presses == 0) hands.Picture("chosen");
     hands.HoldOn(start, visit.presses == 0 ? "draw the lace" : "draw the lace on");
     ++visit.presses;

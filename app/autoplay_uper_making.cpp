@@ -79,7 +79,12 @@ bool PlayUperMaking(StationHands& hands) {
     }
     // A cut let go of half way (the settings panel, a lifted finger) stands still with the hint
     // hidden: holding again anywhere cuts on.
-    if (!busy && play.cuts > 0 && hands.OnScreen(scissors) && hands.HoldAgain("hold again to cut on")) return true;
+    // The station's readiness is what counts, not who pressed the badge (a player may have).
+    if (!busy && station->IsReady() && hands.OnScreen(scissors)) {
+        play.heldSince = now;
+        hands.HoldOn(scissors, "hold again to cut on");
+        return true;
+    }
     if (busy) hands.Progress();
     return busy;
 }

@@ -1,4 +1,5 @@
-// The input model: one pointer, the Back key, and the multi-touch switch.
+// The input model: one pointer, the Back key, and the multi-touch switch; and how the fingers of
+// a touch screen become that one pointer (FingerPointer).
 //
 // Backends (and tests, and the script driver) feed events between frames; the world latches them
 // at the start of each frame, so within one frame every reader sees the same state. Screen points
@@ -62,6 +63,32 @@ private:
     bool multiTouch_ = true;
     bool claimed_ = false;
     bool releaseEndsClaim_ = false;
+};
+
+// The fingers of a touch screen onto the one pointer, as every front end with touches takes them:
+// the first finger down is the pointer until it lifts; a second finger meanwhile is ignored, its
+// moves and lift too. Each call says whether the finger's event is the pointer's; the caller then
+// feeds it (or records it, or hands it to a tool).
+class FingerPointer {
+public:
+    // A finger goes down: true when it becomes the pointer. With multi-touch on, the pointer's
+    // own finger going down again (a lost lift) starts a new press.
+    bool Down(long long finger, bool multiTouch) {
+        if (down_ && (!multiTouch || finger != finger_)) return false;
+        finger_ = finger;
+        return down_ = true;
+    }
+    bool Moves(long long finger) const { return down_ && finger == finger_; }
+    bool Up(long long finger) {
+        if (!Moves(finger)) return false;
+        down_ = false;
+        return true;
+    }
+    bool AnyDown() const { return down_; }
+
+private:
+    long long finger_ = 0;
+    bool down_ = false;
 };
 
 }  // namespace engine

@@ -108,8 +108,7 @@ struct SdlWindowFrontEnd::Impl {
     bool minimised = false;
     bool closed = false;  // the player closed the window
     bool fullscreen = false;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    FingerPointer fingers;  // the first finger down is the pointer
 };
 
 SdlWindowFrontEnd::SdlWindowFrontEnd(FrontEndOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -225,20 +224,14 @@ void SdlWindowFrontEnd::Impl::Events() {
                     Move(ToPixels(sdl.window, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
-                // The first finger is the pointer; with multi-touch off, the others are ignored.
-                if (fingerDown && (!input.MultiTouchEnabled() || e.tfinger.fingerId != finger)) break;
-                finger = e.tfinger.fingerId;
-                fingerDown = true;
-                Down({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                if (fingers.Down(static_cast<long long>(e.tfinger.fingerId), input.MultiTouchEnabled()))
+                    Down({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
                 break;
             case SDL_FINGERMOTION:
-                if (fingerDown && e.tfinger.fingerId == finger) Move({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
+                if (fingers.Moves(static_cast<long long>(e.tfinger.fingerId))) Move({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
                 break;
             case SDL_FINGERUP:
-                if (fingerDown && e.tfinger.fingerId == finger) {
-                    fingerDown = false;
-                    Up({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
-                }
+                if (fingers.Up(static_cast<long long>(e.tfinger.fingerId))) Up({e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)});
                 break;
             default: break;
         }

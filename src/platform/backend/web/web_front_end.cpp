@@ -87,8 +87,7 @@ struct WebFrontEnd::Impl {
     bool hidden = false;
     bool quit = false;
     bool driverDone = false;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    FingerPointer fingers;  // the first finger down is the pointer
     // The cost of RunFrame in milliseconds, for the page: the last frame's and a running sum.
     double lastFrameMs = 0;
     double sumFrameMs = 0;
@@ -231,20 +230,13 @@ void WebFrontEnd::Impl::Events() {
                 if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(mousePoint(e.motion.x, e.motion.y));
                 break;
             case SDL_FINGERDOWN:
-                // The first finger is the pointer; with multi-touch off, the others are ignored.
-                if (fingerDown && (!input.MultiTouchEnabled() || e.tfinger.fingerId != finger)) break;
-                finger = e.tfinger.fingerId;
-                fingerDown = true;
-                input.PointerDown(fingerPoint(e.tfinger));
+                if (fingers.Down(static_cast<long long>(e.tfinger.fingerId), input.MultiTouchEnabled())) input.PointerDown(fingerPoint(e.tfinger));
                 break;
             case SDL_FINGERMOTION:
-                if (fingerDown && e.tfinger.fingerId == finger) input.PointerMove(fingerPoint(e.tfinger));
+                if (fingers.Moves(static_cast<long long>(e.tfinger.fingerId))) input.PointerMove(fingerPoint(e.tfinger));
                 break;
             case SDL_FINGERUP:
-                if (fingerDown && e.tfinger.fingerId == finger) {
-                    fingerDown = false;
-                    input.PointerUp(fingerPoint(e.tfinger));
-                }
+                if (fingers.Up(static_cast<long long>(e.tfinger.fingerId))) input.PointerUp(fingerPoint(e.tfinger));
                 break;
             default: break;
         }
