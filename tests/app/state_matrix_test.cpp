@@ -3,9 +3,10 @@
 // which asks about quitting in the main menu and pauses elsewhere, the settings panel opened and
 // closed, each mute toggle on and off, the home button), a fresh run
 // plays to that point, interrupts, and plays on to the end. Every case checks that the game goes
-// on to the end of the line, that the open panel freezes game time and every object, that game
+// on to the end of the line, that the open panel freezes game time and everything drawn (each
+// item of the render list and of the UI: transform, size, colour, fill), that game
 // time runs on at the fixed step once it closes, that a second later the world is the same as
-// after a pause of one frame, that no loop sound plays without a held pointer or under the open
+// after a pause of one frame (drawn the same), that no loop sound plays without a held pointer or under the open
 // panel (read from the audio device), and that the three settings are intact.
 //
 // Starts: both lines from the main menu, then each station the lines do not reach yet, from its
@@ -39,6 +40,7 @@
 #include "platform/audio.h"
 #include "platform/frame_task.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "services/sounds.h"
@@ -145,29 +147,57 @@ FrameTask TapUi(engine::World& world, const ObjectHandle& o) {
     co_return true;
 }
 
-// The world positions of every shown object outside the sound manager (its panel is what the
-// player is touching) and outside the overlay canvases.
-std::vector<std::pair<std::string, engine::Vec3>> Positions(engine::World& world) {
-    std::vector<std::pair<std::string, engine::Vec3>> out;
+// What the frame draws, item by item, outside the sound manager (its panel is what the player is
+// touching) and outside the overlay canvases: every sprite and particle of the render list with
+// its transform, drawn size, colour and sorting order, and every UI image and text with its
+// rectangle, colour and fill. A lace piece that grew while paused changes only its scale, a fill
+// only its amount: both show here, where object positions alone would not.
+struct Drawn {
+    std::string what;           // the drawing object's path, and what kind of item
+    std::vector<float> values;  // see WhatIsDrawn
+};
+
+bool UnderObject(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
+    for (; o && ancestor; o = o->Parent().Get()) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+std::vector<Drawn> WhatIsDrawn(engine::World& world) {
+    std::vector<Drawn> out;
     const engine::SceneObject* sounds = game::Sounds::Instance ? &game::Sounds::Instance->Object() : nullptr;
-    std::vector<ObjectHandle> stack = world.RootObjects();
-    while (!stack.empty()) {
-        ObjectHandle o = stack.back();
-        stack.pop_back();
-        if (!o || !o->ActiveInHierarchy() || o.Get() == sounds) continue;
-        if (auto canvas = o->GetComponent<engine::Canvas>(); canvas && canvas->sortingOrder >= engine::kOverlayCanvasOrder) continue;
-        out.emplace_back(o->Path(), o->Position());
-        for (int i = 0; i < o->ChildCount(); ++i) stack.push_back(o->GetChild(i));
+    for (const engine::DrawItem& d : engine::BuildRenderList(world)) {
+        const engine::Component* source = d.source.Get();
+        if (!source || UnderObject(&source->Object(), sounds)) continue;
+        out.push_back({source->Object().Path() + (d.kind == engine::DrawKind::Particle ? " (a particle)" : " (its sprite)"),
+                       {d.position.x, d.position.y, d.position.z, d.rotationZ, d.scale.x, d.scale.y, d.size.x, d.size.y, d.color.r, d.color.g, d.color.b,
+                        d.color.a, static_cast<float>(d.sortingOrder)}});
+    }
+    for (const engine::UiDrawItem& u : world.GetSystem<engine::UiSystem>().DrawList()) {
+        const engine::Component* source = u.source.Get();
+        if (!source || u.canvasOrder >= engine::kOverlayCanvasOrder || UnderObject(&source->Object(), sounds)) continue;
+        out.push_back({source->Object().Path() + (u.kind == engine::UiDrawItem::Kind::Text ? " (its text)" : " (its image)"),
+                       {u.rect.x, u.rect.y, u.rect.width, u.rect.height, u.color.r, u.color.g, u.color.b, u.color.a, u.fillAmount,
+                        static_cast<float>(u.fillMethod), static_cast<float>(u.fillOrigin)}});
     }
     return out;
 }
 
-std::string Moved(const std::vector<std::pair<std::string, engine::Vec3>>& before, const std::vector<std::pair<std::string, engine::Vec3>>& after) {
-    if (before.size() != after.size()) return std::to_string(before.size()) + " objects shown became " + std::to_string(after.size());
+// The first difference between two frames' drawings, named: empty when they draw the same.
+std::string Changed(const std::vector<Drawn>& before, const std::vector<Drawn>& after) {
+    static const char* const kSpriteValues[] = {"position", "position", "depth", "rotation", "scale", "scale", "size", "size",
+                                                "colour", "colour", "colour", "alpha", "sorting order"};
+    static const char* const kUiValues[] = {"place", "place", "size", "size", "colour", "colour", "colour", "alpha", "fill", "fill method", "fill origin"};
+    if (before.size() != after.size()) return std::to_string(before.size()) + " items drawn became " + std::to_string(after.size());
     for (size_t i = 0; i < before.size(); ++i) {
-        const engine::Vec3 a = before[i].second, b = after[i].second;
-        if (before[i].first != after[i].first || std::fabs(a.x - b.x) > 1e-5f || std::fabs(a.y - b.y) > 1e-5f || std::fabs(a.z - b.z) > 1e-5f)
-            return before[i].first + " moved";
+        if (before[i].what != after[i].what) return before[i].what + " was drawn where " + after[i].what + " is now";
+        const bool ui = before[i].values.size() == std::size(kUiValues);
+        for (size_t v = 0; v < before[i].values.size(); ++v) {
+            if (std::fabs(before[i].values[v] - after[i].values[v]) > 1e-5f)
+                return before[i].what + " changed its " + (ui ? kUiValues[v] : kSpriteValues[v]) + " (" + std::to_string(before[i].values[v]) + " to " +
+                       std::to_string(after[i].values[v]) + ")";
+        }
     }
     return {};
 }
@@ -217,7 +247,7 @@ FrameTask ClosePanel(engine::World& world, std::string& why) {
 // The panel open for `frames` frames: nothing on game time moves, no loop plays.
 FrameTask HoldPaused(engine::World& world, int frames, std::string& why) {
     const double time = world.Time().time;
-    const auto before = Positions(world);
+    const auto before = WhatIsDrawn(world);
     for (int frame = 0; frame < frames; ++frame) {
         co_await Frames(1);
         if (world.Time().time != time) co_return why = "game time ran under the open panel", false;
@@ -225,7 +255,7 @@ FrameTask HoldPaused(engine::World& world, int frames, std::string& why) {
         if (c.device && c.voices.size() > 1 && c.device->IsPlaying(c.voices[1]) && c.device->Loops(c.voices[1]))
             co_return why = "a loop sound plays under the open panel", false;
     }
-    if (std::string moved = Moved(before, Positions(world)); !moved.empty()) co_return why = moved + " under the open panel", false;
+    if (std::string changed = Changed(before, WhatIsDrawn(world)); !changed.empty()) co_return why = changed + " under the open panel", false;
     co_return true;
 }
 
@@ -248,7 +278,7 @@ FrameTask ToggleTwice(engine::World& world, const char* toggle, std::vector<size
 // still: a pause of any length must leave it the same.
 struct AfterResume {
     double time = -1;
-    std::vector<std::pair<std::string, engine::Vec3>> positions;
+    std::vector<Drawn> drawn;
 };
 
 // One interruption, over the frames it takes. `why` stays empty when the game took it as it
@@ -300,7 +330,7 @@ FrameTask Interrupt(engine::World& world, Action action, int pauseFrames, AfterR
             if (std::fabs(world.Time().time - time - engine::TimeState::kFixedStep) > 1e-6)
                 co_return why = "game time did not run on at the fixed step after the panel closed", true;
             co_await Frames(59);
-            resumed = {world.Time().time, Positions(world)};
+            resumed = {world.Time().time, WhatIsDrawn(world)};
             co_return true;
         }
         case Action::kMuteVoice:
@@ -418,8 +448,8 @@ bool ResumesExactly(const Start& start, const Point& p, int atFrame, const After
     if (!brief.interruption.empty()) return why = "the one-frame pause: " + brief.interruption, false;
     if (std::fabs(brief.resumed.time - longPause.time) > 1e-9)
         return why = "after the pause game time is " + std::to_string(longPause.time) + ", not " + std::to_string(brief.resumed.time), false;
-    if (std::string moved = Moved(brief.resumed.positions, longPause.positions); !moved.empty())
-        return why = moved + ": a long pause changed what followed it", false;
+    if (std::string changed = Changed(brief.resumed.drawn, longPause.drawn); !changed.empty())
+        return why = changed + ": a long pause changed what followed it", false;
     return true;
 }
 
