@@ -3,11 +3,12 @@
 // times (as the station comes in, then at moments of the bot's play drawn from the seed) and the
 // bot must finish the station and reach the scene after it within four minutes of game time.
 //
-// kSeeds seeds a station, the same on every run of the suite: twelve stations make 48 runs, about
-// N s on one core. A failing run names its seed and keeps its input as a script beside the test
+// kSeeds seeds a station, the same on every run of the suite: twelve stations make 1440 runs,
+// about 90 s of one core in the release build (each station is a test of its own, so ctest
+// spreads them). A failing run names its seed and keeps its input as a script beside the test
 // (random-play-SCENE-SEED.script) that `atelier --script` replays to the failure; the script is
 // also printed. $ATELIER_RANDOM_SEED=N plays that one seed only, $ATELIER_RANDOM_SEEDS=N the
-// first N.
+// first N. See docs/scripting.md.
 #include <gtest/gtest.h>
 
 #include <cstdio>
