@@ -677,9 +677,6 @@ void SdlRenderer::Draw(World& world) {
     DrawUi(world, true);
     SetScissor(nullptr);
     Flush();
-    if (const GLenum error = g.gl.GetError(); error != GL_NO_ERROR && reported_.insert("gl error").second) {
-        Log::Error("RENDER: GL reported error " + std::to_string(error) + " in a frame");
-    }
     counters_.texturesUsed = static_cast<int>(g.usedPages.size());
     counters_.texturesCached = static_cast<int>(pictures_.size() + labels_.size());
     counters_.pages = static_cast<int>(std::count_if(g.pages.begin(), g.pages.end(), [](const Gpu::Page& p) { return p.texture != 0; }));
@@ -797,7 +794,12 @@ bool SdlRenderer::ReadPixels(std::vector<unsigned char>& rgba, int& width, int& 
     const size_t row = static_cast<size_t>(width) * 4;
     rgba.assign(row * static_cast<size_t>(height), 0);
     g.gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    if (g.gl.GetError() != GL_NO_ERROR) return false;
+    // GL's errors are asked for only here, where the frame is waited for anyway: in a browser the
+    // question itself waits for the GPU.
+    if (const GLenum error = g.gl.GetError(); error != GL_NO_ERROR) {
+        if (reported_.insert("gl error").second) Log::Error("RENDER: GL reported error " + std::to_string(error) + " drawing or reading a frame");
+        return false;
+    }
     // GL gives rows from the bottom.
     std::vector<unsigned char> swap(row);
     for (int y = 0; y < height / 2; ++y) {
