@@ -145,6 +145,8 @@ public:
     // Adds a handler run after the scene bindings and the handlers added before it.
     void AddListener(std::function<void()> handler);
     void RemoveAllListeners() { listeners_.clear(); }
+    // Whether a click does anything: a scene binding or a handler added in code.
+    bool HasHandlers() const { return !onClick.empty() || !listeners_.empty(); }
     // Adds a binding in code, validated like a scene binding. False with a message if it does
     // not resolve (nothing is added).
     bool AddBinding(ClickBinding binding, std::string& error);

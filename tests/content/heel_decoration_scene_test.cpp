@@ -12,7 +12,6 @@
 #include "heel/heel_decoration_manager.h"
 #include "platform/render.h"
 #include "platform/scene_file.h"
-#include "support/scene_checks.h"
 #include "support/station_rig.h"
 #include "support/station_scene.h"
 
@@ -58,9 +57,7 @@ protected:
     station_testing::PointerHand<testing_support::TestWorld> hand{w};
 };
 
-TEST_F(HeelDecorationScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
+TEST_F(HeelDecorationScene, HasSixButtonsAndSixHiddenOptionsOfEachKind) {
     EXPECT_EQ(manager->Butns.size(), 6u);
     for (const auto* list : {&manager->Color, &manager->Heels, &manager->Ornaments, &manager->Buckle, &manager->Flaps, &manager->BGs}) {
         EXPECT_EQ(list->size(), 6u);

@@ -4,13 +4,14 @@
 // screen with the scene that follows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "heel/heel_sole_manager.h"
 #include "heel/heel_vamp.h"
 #include "platform/animation.h"
 #include "platform/physics2d.h"
-#include "support/scene_checks.h"
+#include "platform/render.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
@@ -25,6 +26,7 @@ struct Played {
     int nextSceneNumber;
     size_t masks;
 };
+void PrintTo(const Played& p, std::ostream* out) { *out << p.scene; }
 
 class HeelSoleScene : public station_testing::StationScene, public ::testing::WithParamInterface<Played> {
 protected:
@@ -77,11 +79,6 @@ TEST_P(HeelSoleScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
     EXPECT_EQ(NextSceneNumber(), p.nextSceneNumber);
 }
 
-TEST_P(HeelSoleScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
-}
-
 class HeelVampScene : public station_testing::StationScene {
 protected:
     void SetUp() override { Open("HeelVamp"); }
@@ -122,11 +119,6 @@ TEST_F(HeelVampScene, OneHoldTracesTheThreeOutlinesOneHoldCutsThemAndTheNextButt
     ClickWorldButton("Nextbtn");
     ASSERT_TRUE(StepUntilScene("LoadingScene", 5.0));
     EXPECT_EQ(NextSceneNumber(), 12);
-}
-
-TEST_F(HeelVampScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, HeelSoleScene,

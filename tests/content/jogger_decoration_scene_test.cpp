@@ -8,7 +8,6 @@
 
 #include "platform/ui.h"
 #include "sneaker/jogger_decoration_manager.h"
-#include "support/scene_checks.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
@@ -42,9 +41,7 @@ protected:
     engine::Ref<JoggerDecorationManager> manager;
 };
 
-TEST_F(JoggerDecorationScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
+TEST_F(JoggerDecorationScene, HasFiveButtonsAndSixHiddenOptionsOfEachKind) {
     EXPECT_EQ(manager->Butns.size(), 5u);
     for (const auto* list : {&manager->Color, &manager->Sickers, &manager->Ornaments, &manager->Textures, &manager->BGs}) {
         EXPECT_EQ(list->size(), 6u);

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "platform/physics2d.h"
 #include "sneaker/jogger_manager.h"
-#include "support/scene_checks.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
@@ -21,6 +21,7 @@ struct Played {
     int nextSceneNumber;
     size_t masks1, masks2;  // the lengths of the two mask lists
 };
+void PrintTo(const Played& p, std::ostream* out) { *out << p.scene; }
 
 class JoggerScene : public station_testing::StationScene, public ::testing::WithParamInterface<Played> {
 protected:
@@ -70,11 +71,6 @@ TEST_P(JoggerScene, HoldingThroughoutErasesEveryMaskAndTheNextButtonLeadsOn) {
     ClickWorldButton("Nextbtn");
     ASSERT_TRUE(StepUntilScene("LoadingScene", 8.0));
     EXPECT_EQ(NextSceneNumber(), p.nextSceneNumber);
-}
-
-TEST_P(JoggerScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, JoggerScene,

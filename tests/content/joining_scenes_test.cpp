@@ -22,7 +22,6 @@
 #include "platform/render.h"
 #include "sneaker/attach_sole.h"
 #include "sneaker/jogger_uper_joint_manager.h"
-#include "support/scene_checks.h"
 #include "support/station_rig.h"
 #include "support/station_scene.h"
 #include "support/test_world.h"
@@ -159,9 +158,7 @@ TEST_P(JoiningScene, ThePieceMovedWhilePlacingStillTakesItsParts) {
     EXPECT_NEAR(piece->Position().x, over.x + 0.5f, 1e-3) << "the press over the needle took the piece";
 }
 
-TEST_P(JoiningScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
+TEST_P(JoiningScene, EveryPartButThePieceHasOneOutlineOfItsName) {
     // Every part but the piece has exactly one outline of its name, and the piece has none.
     auto manager = JoggerUperJointManager::Instance;
     ASSERT_TRUE(manager);

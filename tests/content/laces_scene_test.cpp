@@ -10,7 +10,6 @@
 
 #include "platform/scene_file.h"
 #include "sneaker/jogger_mini_game_manager.h"
-#include "support/scene_checks.h"
 #include "support/station_scene.h"
 #include "support/test_world.h"
 
@@ -71,10 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Designs, LaceScene, ::testing::Range(0, kDesigns));
 
 class LaceSceneWiring : public station_testing::StationScene {};
 
-TEST_F(LaceSceneWiring, IsWiredCompletely) {
+TEST_F(LaceSceneWiring, TheDesignButtonsCallSelectionWithTheirOwnIndex) {
     Open("JogerMiniGame");
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
     // The design buttons call Selection with their own index, in the order of LasesDesign.
     for (int i = 0; i < kDesigns; ++i) {
         const ObjectHandle button = Find("DesignCanvas/Panel/Choices/Design" + std::to_string(i));

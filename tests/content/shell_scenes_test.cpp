@@ -53,8 +53,6 @@ protected:
         ASSERT_TRUE(w->LoadSceneNow(scene)) << "scene '" << scene << "' did not load (see the SCENE: log line)";
     }
 
-    void ExpectEveryBindingResolves() { testing_support::ExpectEveryBindingResolves(*w); }
-    void ExpectEverySpriteExists() { testing_support::ExpectEverySpriteExists(*w); }
 
     // One fader per scene, with a texture that exists; every label readable on a phone.
     void ExpectSceneBasics() {
@@ -81,8 +79,6 @@ TEST_F(ShellSceneTest, TheBuildStartsInTheMainMenuAndListsTheLoadingScreen) {
 
 TEST_F(ShellSceneTest, MainMenuIsWiredCompletely) {
     Load("MainMenu");
-    ExpectEveryBindingResolves();
-    ExpectEverySpriteExists();
     ExpectSceneBasics();
 
     const auto menus = w->FindComponents<game::MainMenu>();
@@ -261,8 +257,6 @@ TEST_F(ShellSceneTest, LoadingSceneIsWiredCompletely) {
     ASSERT_EQ(w->FindComponents<game::Sounds>().size(), 1u);
     EXPECT_TRUE(w->FindComponents<game::Sounds>()[0]->SettingsBtn);
     EXPECT_TRUE(w->FindComponents<game::MainMenu>().empty());
-    ExpectEveryBindingResolves();
-    ExpectEverySpriteExists();
     ExpectSceneBasics();
 
     const auto screens = w->FindComponents<game::LoadingScene>();

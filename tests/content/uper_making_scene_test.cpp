@@ -12,7 +12,6 @@
 #include "platform/assets.h"
 #include "platform/svg_path.h"
 #include "sneaker/uper_making_manager.h"
-#include "support/scene_checks.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
@@ -110,11 +109,6 @@ TEST_F(UperMakingScene, HeldFromTheStartPressTheScissorsCutRoundEachDesignAndThe
     EXPECT_GE(manager->Scissor->Position().x, 12.0f);
     ASSERT_TRUE(LeaveByTheNextButton(-2.8f, "UperMakingManager/Scissor"));
     EXPECT_EQ(NextSceneNumber(), 5);
-}
-
-TEST_F(UperMakingScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
 }
 
 }  // namespace

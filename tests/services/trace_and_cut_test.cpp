@@ -1,14 +1,19 @@
 // The trace-and-cut frame tick on its own, as any of the three stations drives it: a small
 // fixture of a tip, masks, start objects, an animation player with one short clip, a hint and a
-// sound manager. Erasing, press, hold and release, in the one order the tick runs them.
+// sound manager. Erasing, press, hold and release, in the one order the tick runs them. Then each
+// of the three stations on the shared fixture (support/trace_cut_rig.h): that it hands the tick its
+// own start badges, player, hint and loops in both phases.
 #include "services/trace_and_cut.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "game_registry.h"
 #include "platform/physics2d.h"
 #include "support/station_rig.h"
 #include "support/test_world.h"
+#include "support/trace_cut_rig.h"
 
 using engine::BoxCollider2D;
 using engine::ObjectHandle;
@@ -97,6 +102,7 @@ struct EraseCase {
     std::vector<Vec3> masks;           // each 0.5 x 0.5, only the first collider enabled
     std::vector<int> indexAfterFrame;  // maskindex after each frame
 };
+void PrintTo(const EraseCase& c, std::ostream* out) { *out << c.name; }
 
 class TickErasing : public ::testing::TestWithParam<EraseCase> {};
 
@@ -179,6 +185,7 @@ struct PressCase {
     bool tracing, cutting;
     bool startColliderRemoved;  // the collider of what was hit is gone
 };
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
 
 class TickPress : public ::testing::TestWithParam<PressCase> {};
 
@@ -281,5 +288,75 @@ TEST(TraceAndCutTick, ReleaseWithNoPhaseActiveFreezesNothing) {
     rig.Release();
     EXPECT_TRUE(rig.animator->Enabled());
 }
+
+// --- The stations' wiring ------------------------------------------------------------------
+
+class TraceAndCutStations : public ::testing::TestWithParam<station_testing::TraceCutFixture> {};
+
+TEST_P(TraceAndCutStations, HandTheTickTheirBadgesPlayerHintAndTracingLoop) {
+    using namespace station_testing;
+    for (const Vec3 at : {kNothingAt, kRulerAt}) {
+        SCOPED_TRACE(at.x == kRulerAt.x ? "on the ruler" : "on nothing");
+        TraceCutRig s(GetParam());
+        s.PlayIntro();
+        s.Press(at);
+        s.w.Frames(20);
+        EXPECT_FALSE(s.manager->TracingActive());
+        EXPECT_FALSE(s.manager->CuttingActive());
+        EXPECT_FALSE(s.animator->Enabled()) << "holding runs no clip";
+        EXPECT_FLOAT_EQ(s.animator->StateTime(), 0.0f);
+        EXPECT_EQ(s.Starts(kTracingLoop) + s.Starts(kCuttingLoop), 0);
+        EXPECT_TRUE(s.Find("Indicator")->ActiveSelf());
+        EXPECT_TRUE(s.Find("Ruler")->GetComponent<BoxCollider2D>()) << "an untagged collider is left alone";
+    }
+    TraceCutRig s(GetParam());
+    s.PlayIntro();
+    s.Press(kTraceStartAt);
+    s.w.Frames(10);
+    EXPECT_TRUE(s.manager->TracingActive());
+    EXPECT_FALSE(s.Find("TraceStart")->GetComponent<BoxCollider2D>()) << "the badge answers one press";
+    EXPECT_TRUE(s.animator->Enabled());
+    EXPECT_GT(s.animator->StateTime(), 0.1f) << "the station's own player runs";
+    EXPECT_EQ(s.Starts(kTracingLoop), 1);
+    EXPECT_FALSE(s.Find("Indicator")->ActiveSelf()) << "the station's hint hides while held";
+    EXPECT_EQ(s.manager->MaskIndex(), 1) << "the first mask, under the station's tip, is erased";
+    s.Release();
+    const float frozenAt = s.animator->StateTime();
+    EXPECT_FALSE(s.animator->Enabled());
+    EXPECT_TRUE(s.EffectsSilent());
+    s.w.Frames(30);
+    EXPECT_FLOAT_EQ(s.animator->StateTime(), frozenAt) << "the pencil stays where it stopped";
+    PressAt(*s.w, kNothingAt);  // holding again anywhere
+    s.w.Frames(1);
+    EXPECT_NEAR(s.animator->StateTime(), frozenAt + static_cast<float>(engine::TimeState::kFixedStep), 1e-4);
+    EXPECT_EQ(s.Starts(kTracingLoop), 2) << "the loop starts again from its beginning";
+}
+
+TEST_P(TraceAndCutStations, HandTheTickTheirCuttingBadgeAndLoopAndHoldNothingWhilePaused) {
+    using namespace station_testing;
+    TraceCutRig s(GetParam());
+    s.PlayIntro();
+    s.Press(kTraceStartAt);
+    s.StepUntil([&] { return !s.manager->TracingActive(); });  // every outline traced in one hold
+    s.Release();
+    s.w.Seconds(3.6);  // the hand-over
+    HoldAndDragPaused(s.w, kCutStartAt, 20);
+    EXPECT_TRUE(s.manager->CuttingActive());
+    EXPECT_TRUE(s.animator->Enabled());
+    EXPECT_FALSE(s.Find("Indicator")->ActiveSelf());
+    EXPECT_FLOAT_EQ(s.animator->StateTime(), 0.0f) << "paused game time does not move the clip";
+    EXPECT_EQ(s.Starts(kCuttingLoop), 0);
+    s.w->SetTimeScale(1);
+    s.w.Frames(1);
+    EXPECT_EQ(s.Starts(kCuttingLoop), 1) << "closing the panel while held starts the loop";
+    s.w.Frames(5);
+    s.Release();
+    EXPECT_FALSE(s.animator->Enabled());
+    EXPECT_TRUE(s.EffectsSilent()) << "the cutting loop stops on release";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, TraceAndCutStations,
+                         ::testing::Values(station_testing::kJoggerSole, station_testing::kHeelSole, station_testing::kHeelVamp),
+                         [](const auto& param) { return param.param.name; });
 
 }  // namespace

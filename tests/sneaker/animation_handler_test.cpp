@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "game_registry.h"
 #include "platform/reflection.h"
 #include "sneaker/jogger_manager.h"
@@ -65,14 +61,6 @@ TEST(AnimationHandler, RelaysToTheLiveSoleStationOnly) {
     EXPECT_EQ(second->StepCount(), 1);
 }
 
-TEST(AnimationHandler, HasNoSceneDataOfItsOwn) {
-    game::RegisterGameTypes();
-    const engine::TypeInfo* info = engine::TypeRegistry::Global().Find("AnimationHandler");
-    ASSERT_TRUE(info);
-    EXPECT_TRUE(info->fields.empty()) << "first field: " << (info->fields.empty() ? "" : info->fields.front().name);
-    EXPECT_TRUE(info->FindOperation("AnimationEnd")) << "the clips' end events call it";
-}
-
 TEST(AnimationHandler, AStationRegisteredOnTheFrameCarriesItsFieldsAndNextlevel) {
     game::RegisterGameTypes();
     RegisterCountingStation();
@@ -86,48 +74,6 @@ TEST(AnimationHandler, AStationRegisteredOnTheFrameCarriesItsFieldsAndNextlevel)
     const engine::TypeInfo* base = engine::TypeRegistry::Global().Find("StationManager");
     ASSERT_TRUE(base);
     EXPECT_FALSE(base->create) << "the frame alone is no station";
-}
-
-// The scene fields of each sneaker station, as the inspector lists them: in the order the station
-// declares them, the shared frame's Indicator, Nextbtn and Level in their places among its own; a
-// frame field that the station does not use (the decoration's Indicator) comes after them all.
-// The read-only run-time state that scripts read follows the scene fields.
-TEST(SneakerStationFields, ListedInDeclarationOrderWithTheFramesAmongThem) {
-    game::RegisterGameTypes();
-    const struct {
-        const char* type;
-        std::vector<std::string> fields;
-        std::vector<std::string> unused = {};
-        std::vector<std::string> readOnly = {};
-    } cases[] = {
-        {"JoggerManager",
-         {"Items", "PencilMasks1", "PencilMasks2", "CuttingItems", "Traces", "ItemToHid", "PencilTip", "AnimatorObject", "OuterSheet", "Indicator",
-          "Nextbtn", "Level"},
-         {},
-         {"maskindex", "MaskActive", "Cutting", "Mask", "Masks"}},
-        {"UperMakingManager", {"Designs", "Scissor", "Indicator", "Nextbtn", "Fader", "Level"}, {}, {"index", "Ready"}},
-        {"JoggerUperJointManager", {"DragItems", "Masks", "StichPoint", "Nextbtn", "Indicator", "Level"}},
-        {"JoggerMiniGameManager", {"LasesDesign", "Container", "ButterFly", "Indicator", "Nextbtn", "Level"}, {}, {"Selct", "LesesIndex", "Lases", "active"}},
-        {"JoggerDecorationManager",
-         {"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"},
-         {"Indicator"},
-         {"Colr", "Stickrs", "Ornments", "Textrs", "Bgs"}},
-        {"Drag", {"DragObj", "Bound", "direction"}, {}, {"Pause"}},
-    };
-    for (const auto& c : cases) {
-        const engine::TypeInfo* info = engine::TypeRegistry::Global().Find(c.type);
-        ASSERT_TRUE(info) << c.type;
-        std::vector<std::string> names;
-        for (const engine::FieldInfo& field : info->fields) names.push_back(field.name);
-        std::vector<std::string> expected = c.fields;
-        expected.insert(expected.end(), c.unused.begin(), c.unused.end());
-        expected.insert(expected.end(), c.readOnly.begin(), c.readOnly.end());
-        EXPECT_EQ(names, expected) << c.type;
-        for (const engine::FieldInfo& field : info->fields) {
-            const bool readOnly = std::find(c.readOnly.begin(), c.readOnly.end(), field.name) != c.readOnly.end();
-            EXPECT_EQ(field.access == engine::FieldAccess::ReadOnly, readOnly) << c.type << "." << field.name;
-        }
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,7 @@ struct HintCase {
     Vec3 startAt;
     bool midSeamHints;  // the praise cheer and hint at 42, the hint at 47
 };
+void PrintTo(const HintCase& c, std::ostream* out) { *out << c.scene; }
 
 class JoggerUperJointHints : public ::testing::TestWithParam<HintCase> {};
 

@@ -23,14 +23,15 @@ inline bool ContentFileExists(const std::string& relative) {
     return !relative.empty() && std::filesystem::is_regular_file(engine::Assets().PathOf(relative));
 }
 
-// Every button's bindings name an operation of the argument's kind on a live component of their
-// target, and an object argument names a live object.
+// Every button does something (a scene binding, or a handler its components added by their
+// Start: step a frame first), and its bindings name an operation of the argument's kind on a live
+// component of their target, and an object argument names a live object.
 inline void ExpectEveryBindingResolves(engine::World& world) {
     const auto buttons = world.FindComponents<engine::Button>();
     ASSERT_FALSE(buttons.empty());
     for (const auto& button : buttons) {
         const std::string where = PathOf(button->ObjectRef());
-        EXPECT_FALSE(button->onClick.empty()) << where << " is a button that does nothing";
+        EXPECT_TRUE(button->HasHandlers()) << where << " is a button that does nothing";
         for (const engine::ClickBinding& b : button->onClick) {
             ASSERT_TRUE(b.target) << where << ": binding '" << b.operation << "' has no target";
             bool found = false;

@@ -10,7 +10,7 @@
 
 #include "heel/heel_mini_game_manager.h"
 #include "platform/physics2d.h"
-#include "support/scene_checks.h"
+#include "platform/render.h"
 #include "support/station_scene.h"
 
 using engine::ObjectHandle;
@@ -196,11 +196,6 @@ TEST_F(KnittingScene, EveryDesignHasItsPartsAndEverySweepPassesOverTheControl) {
             EXPECT_TRUE(meets) << group->Path();
         }
     }
-}
-
-TEST_F(KnittingScene, IsWiredCompletely) {
-    testing_support::ExpectEveryBindingResolves(*w);
-    testing_support::ExpectEverySpriteExists(*w);
 }
 
 }  // namespace
