@@ -52,6 +52,15 @@ class World;
 
 class Sequence {
 public:
+    struct promise_type;
+
+    // Resumes `next` on behalf of a sequence handing over to it. A hand-over by returning the
+    // next handle from await_suspend needs tail calls, which WebAssembly on phones' browsers does
+    // not promise; and a resume written inline in a coroutine's last step is turned into one by
+    // the compiler all the same. Out of line (sequence.cpp) it stays a plain call: the stack grows
+    // by a frame per link of a chain, and a chain is a few sequences deep.
+    static void ResumeFromHandOver(std::coroutine_handle<promise_type> next) noexcept;
+
     struct promise_type {
         World* world = nullptr;
         ComponentHandle owner;
@@ -60,11 +69,13 @@ public:
 
         // At its end a sequence hands over to the one awaiting it, if any; a sequence that no
         // other awaits stays suspended at its end, for its owner (the scheduler) to destroy.
+        // The hand-over resumes the next one from here (ResumeFromHandOver) rather than by
+        // returning its handle: see there. Nothing touches this frame after the resume, since the
+        // awaiting sequence may destroy it on the way.
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) const noexcept {
-                if (auto next = self.promise().awaiting) return next;
-                return std::noop_coroutine();
+            void await_suspend(std::coroutine_handle<promise_type> self) const noexcept {
+                if (auto next = self.promise().awaiting) ResumeFromHandOver(next);
             }
             void await_resume() const noexcept {}
         };
@@ -121,11 +132,15 @@ public:
     }
 
     bool await_ready() const noexcept { return !child_; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<Sequence::promise_type> parent) const noexcept {
-        child_.promise().world = parent.promise().world;
-        child_.promise().owner = parent.promise().owner;
-        child_.promise().awaiting = parent;
-        return child_;
+    // Starts the child at once (see ResumeFromHandOver on why not by returning its handle). A child
+    // that ends without waiting resumes the parent from inside this call, which may destroy this
+    // awaiter: nothing is touched after the resume.
+    void await_suspend(std::coroutine_handle<Sequence::promise_type> parent) const noexcept {
+        auto child = child_;
+        child.promise().world = parent.promise().world;
+        child.promise().owner = parent.promise().owner;
+        child.promise().awaiting = parent;
+        Sequence::ResumeFromHandOver(child);
     }
     void await_resume() const noexcept {}
 

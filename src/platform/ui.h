@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/animation.h"
@@ -306,7 +307,11 @@ private:
         float pixels, minPixels, width, height;
         int alignment;
         const TextMeasure* measure;
-        auto operator<=>(const LayoutKey&) const = default;
+        // Spelled out: the browser's standard library has no three-way comparison of strings.
+        bool operator<(const LayoutKey& other) const {
+            return std::tie(text, pixels, minPixels, width, height, alignment, measure) <
+                   std::tie(other.text, other.pixels, other.minPixels, other.width, other.height, other.alignment, other.measure);
+        }
     };
     const TextLayout& Layout(const std::string& text, float pixels, float minPixels, const ScreenRect& rect, int alignment, TextMeasure& measure);
 

@@ -552,7 +552,7 @@ void World::RunScheduled() {
 void World::ResumeEntry(Scheduled& s) {
     // The entry is the innermost sequence of its chain; once it ends it may be gone (the one that
     // awaited it owns it), so only the chain's outermost sequence is looked at afterwards.
-    const auto chain = Sequence::ChainOf(s.sequence);
+    auto chain = Sequence::ChainOf(s.sequence);
     auto previous = running_;
     const bool previousCancelled = runningCancelled_;
     running_ = chain;
