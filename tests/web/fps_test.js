@@ -1,6 +1,6 @@
 // The frame rate of every scene of the build in headless chromium, as a phone in landscape at two
 // device pixels a page unit, with the GPU in software (as phone_test.js opens the page): each
-// scene opened on its own page (?scene=NAME), let settle, then measured at normal speed and with
+// scene opened in a browser of its own (?scene=NAME), let settle, then measured at normal speed and with
 // the CPU slowed four times (DevTools' CPU throttling). For each: frames per second of the page
 // and the milliseconds the game's frame takes (stepping and drawing, GL calls included). Written to
 // OUT/fps.json and printed as a table. A scene below kLeastFps at normal speed fails the run.
@@ -87,39 +87,55 @@ async function measure(page) {
   };
 }
 
+function launch(profile) {
+  const flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+  if (typeof process.geteuid === "function" && process.geteuid() === 0) flags.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags, userDataDir: profile });
+}
+
+// One scene in a browser of its own, so that what one scene leaves behind (contexts, the software
+// GPU's threads) does not slow the scenes after it.
+async function measureScene(server, scene) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "atelier-fps-"));
+  const browser = await launch(profile);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(kPhone);
+    await page.goto(`${server.url}?scene=${encodeURIComponent(scene)}`, { waitUntil: "load" });
+    await page.waitForFunction(() => window.atelierPage && window.atelierPage.firstFrameMs !== null, { timeout: 60000 });
+    await page.waitForFunction((name) => Module.UTF8ToString(Module._atelier_scene()) === name, { timeout: 20000 }, scene);
+    await sleep(kSettleMs);
+    const normal = await measure(page);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    await sleep(500);
+    const slowed = await measure(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+    return { fps: normal.fps, msPerFrame: normal.ms, fpsCpuSlowed4x: slowed.fps, msPerFrameCpuSlowed4x: slowed.ms };
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const args = parseArgs(process.argv);
   fs.mkdirSync(args.out, { recursive: true });
   const server = await serve(args.site);
-  const flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
-  if (typeof process.geteuid === "function" && process.geteuid() === 0) flags.push("--no-sandbox");
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "atelier-fps-"));
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags, userDataDir: profile });
   const results = {};
   try {
     for (const scene of buildScenes()) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport(kPhone);
-      await page.goto(`${server.url}?scene=${encodeURIComponent(scene)}`, { waitUntil: "load" });
-      await page.waitForFunction(() => window.atelierPage && window.atelierPage.firstFrameMs !== null, { timeout: 60000 });
-      await page.waitForFunction((name) => Module.UTF8ToString(Module._atelier_scene()) === name, { timeout: 20000 }, scene);
-      await sleep(kSettleMs);
-      const normal = await measure(page);
-      const cdp = await page.createCDPSession();
-      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-      await sleep(500);
-      const slowed = await measure(page);
-      await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-      results[scene] = { fps: normal.fps, msPerFrame: normal.ms, fpsCpuSlowed4x: slowed.fps, msPerFrameCpuSlowed4x: slowed.ms };
-      console.log(`fps: ${scene.padEnd(20)} ${String(normal.fps).padStart(5)} fps ${String(normal.ms).padStart(6)} ms/frame | ` +
-        `CPU slowed 4x: ${String(slowed.fps).padStart(5)} fps ${String(slowed.ms).padStart(6)} ms/frame`);
-      await context.close();
+      let r = await measureScene(server, scene);
+      // A frame rate is a reading of the whole machine: a scene under the floor is measured once
+      // more before it fails the run, and both readings are kept.
+      if (!(r.fps >= kLeastFps)) r = { ...(await measureScene(server, scene)), firstReadingFps: r.fps };
+      results[scene] = r;
+      const again = r.firstReadingFps !== undefined ? ` (measured again; first ${r.firstReadingFps} fps)` : "";
+      console.log(`fps: ${scene.padEnd(20)} ${String(r.fps).padStart(5)} fps ${String(r.msPerFrame).padStart(6)} ms/frame | ` +
+        `CPU slowed 4x: ${String(r.fpsCpuSlowed4x).padStart(5)} fps ${String(r.msPerFrameCpuSlowed4x).padStart(6)} ms/frame${again}`);
     }
   } finally {
-    await browser.close();
     server.stop();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   fs.writeFileSync(path.join(args.out, "fps.json"), JSON.stringify(results, null, 2) + "\n");
   console.log(`fps: figures in ${path.join(args.out, "fps.json")}`);
