@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/install_deps.sh
 tools/web/install_deps.sh
+# The libraries say their progress on stderr; their prefix is the last line of stdout.
 prefix="$(tools/web/build_libs.sh | tail -1)"
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DATELIER_WEB_PREFIX="$prefix" >/dev/null

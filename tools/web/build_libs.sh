@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (SDL2, FreeType, SDL2_image, SDL2_mixer, SDL2_ttf,
-# pugixml)
-# as static WebAssembly libraries, from Debian's source packages, into a cache outside the clone.
-# Prints the cache's install prefix on its last line. A prefix already built for the same compiler,
-# the same versions and the same options (this script) is reused without touching the network.
+# pugixml) as static WebAssembly libraries, from Debian's source packages, into a cache outside the
+# clone.
+# Prints the cache's install prefix on its last line (stdout); its progress goes to stderr, a line
+# for each step, so a first build says what it is doing. A prefix already built for the same
+# compiler, the same versions and the same recipe (below) is reused without touching the
+# network. Two builds at once share the cache: the second waits on the first's lock and then
+# reuses what it built.
 #
 #   ATELIER_WEB_CACHE   the cache folder (default ${XDG_CACHE_HOME:-~/.cache}/shoe-atelier/web)
 #   ATELIER_JOBS        parallel compile jobs (default 2)
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
 export NODE_PATH=/usr/share/nodejs   # emcc's JavaScript tools find Debian's node modules
 
 # Upstream versions, as Debian 12 ships them. The cache is keyed by them.
@@ -19,32 +21,6 @@ jobs="${ATELIER_JOBS:-2}"
 
 emcc_version="$(emcc --version 2>/dev/null | head -1 | sed 's/.* \([0-9][0-9.]*\) .*/\1/')"
 [ -n "$emcc_version" ] || { echo "error: emcc does not run (tools/web/install_deps.sh installs it)" >&2; exit 1; }
-script_sum="$(sha256sum "$0" | cut -c1-12)"
-versions=""
-for p in "${ORDER[@]}"; do versions+="$p-${VERSION[$p]}_"; done
-cache="${ATELIER_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shoe-atelier/web}"
-key="emcc-$emcc_version-$(echo "$versions" | sha256sum | cut -c1-8)-$script_sum"
-prefix="$cache/$key/prefix"
-if [ -f "$cache/$key/done" ]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work="$cache/$key/work"
-rm -rf "$work" "$prefix"
-mkdir -p "$work/src" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$prefix"
-
-# A sources list of our own with deb-src entries: the machine's apt set-up is left alone.
-cat >"$work/apt/sources.list" <<LIST
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian-security bookworm-security main
-deb-src http://deb.debian.org/debian bookworm-updates main
-LIST
-apt_opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/nonexistent
-  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-echo "web libraries: fetching Debian source packages into $work/src"
-apt-get "${apt_opts[@]}" -qq update
-(cd "$work/src" && apt-get "${apt_opts[@]}" -qq source --download-only "${ORDER[@]}")
 
 source_dir() {  # the unpacked source tree of package $1, checked against the expected version
   local p="$1" dsc
@@ -61,28 +37,78 @@ source_dir() {  # the unpacked source tree of package $1, checked against the ex
 build() {  # package, then its cmake options
   local p="$1"; shift
   local src; src="$(source_dir "$p")"
-  echo "web libraries: building $p ${VERSION[$p]}"
+  say "building $p ${VERSION[$p]} ($((${#built[@]} + 1)) of ${#ORDER[@]}, $((SECONDS - started)) s so far)"
   emcmake cmake -S "$src" -B "$work/build/$p" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
     "$@" >"$work/$p.configure.log" 2>&1 || { tail -30 "$work/$p.configure.log" >&2; exit 1; }
   cmake --build "$work/build/$p" -j"$jobs" >"$work/$p.build.log" 2>&1 || { tail -30 "$work/$p.build.log" >&2; exit 1; }
   cmake --install "$work/build/$p" >>"$work/$p.build.log" 2>&1 || { tail -30 "$work/$p.build.log" >&2; exit 1; }
+  built+=("$p")
+}
+built=()
+
+# What is built and how. The cache is keyed by this function and the two above, with the versions
+# (not by the rest of this script, which only says, locks and fetches).
+recipe() {
+  build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  build freetype -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  build libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF \
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+  build libsdl2-mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
+  build libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  build pugixml -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
 }
 
-build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-build freetype -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build libsdl2-image -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-build libsdl2-mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
-build libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-build pugixml -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+script_sum="$(declare -f recipe build source_dir | sha256sum | cut -c1-12)"
+versions=""
+for p in "${ORDER[@]}"; do versions+="$p-${VERSION[$p]}_"; done
+cache="${ATELIER_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/shoe-atelier/web}"
+key="emcc-$emcc_version-$(echo "$versions" | sha256sum | cut -c1-8)-$script_sum"
+prefix="$cache/$key/prefix"
+if [ -f "$cache/$key/done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+say() { echo "web libraries: $*" >&2; }
+
+# One builder per key at a time: the work folder is removed and rebuilt from scratch, so a second
+# build must not start over the first's. The lock goes with this process however it ends.
+mkdir -p "$cache/$key"
+exec 9>"$cache/$key/lock"
+if ! flock -n 9; then
+  say "another build of the libraries holds $cache/$key/lock; waiting for it"
+  flock 9
+fi
+if [ -f "$cache/$key/done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+started=$SECONDS
+
+work="$cache/$key/work"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/src" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$prefix"
+
+# A sources list of our own with deb-src entries: the machine's apt set-up is left alone.
+cat >"$work/apt/sources.list" <<LIST
+deb-src http://deb.debian.org/debian bookworm main
+deb-src http://deb.debian.org/debian-security bookworm-security main
+deb-src http://deb.debian.org/debian bookworm-updates main
+LIST
+apt_opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/nonexistent
+  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+say "fetching Debian's source packages into $work/src (once; later builds reuse the cache)"
+apt-get "${apt_opts[@]}" -qq update
+(cd "$work/src" && apt-get "${apt_opts[@]}" -qq source --download-only "${ORDER[@]}")
+recipe
 
 rm -rf "$work"
 touch "$cache/$key/done"
+say "done in $((SECONDS - started)) s, in $prefix"
 echo "$prefix"
