@@ -44,9 +44,22 @@ target_link_libraries(atelier_web_libs INTERFACE
   "${ATELIER_WEB_PREFIX}/lib/libSDL2.a")
 
 # The page's files: atelier.js, atelier.wasm, and atelier.data with the content folder and the
-# UI font, mounted at /content and at the font's own path; index.html beside them.
+# UI font, mounted at /content and at the font's own path; index.html and the rest of the site
+# beside them (tools/web/finish_site.py, after the link).
 file(WRITE ${PROJECT_BINARY_DIR}/web_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(ATELIER_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+# Debian's Python, whose fontTools (python3-fonttools) cuts the font down.
+set(ATELIER_WEB_PYTHON /usr/bin/python3)
+# The font with only what the game draws: its glyphs for the characters of the content's texts.
+set(ATELIER_WEB_FONT_SUBSET ${PROJECT_BINARY_DIR}/web_font/DejaVuSans-Bold.ttf)
+file(GLOB_RECURSE ATELIER_WEB_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*.json)
+add_custom_command(OUTPUT ${ATELIER_WEB_FONT_SUBSET}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/web_font
+  COMMAND ${ATELIER_WEB_PYTHON} ${PROJECT_SOURCE_DIR}/tools/web/subset_font.py ${ATELIER_WEB_FONT}
+          ${PROJECT_SOURCE_DIR}/content ${ATELIER_WEB_FONT_SUBSET}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/subset_font.py ${ATELIER_WEB_FONT} ${ATELIER_WEB_TEXTS}
+  COMMENT "The UI font, cut down to what the game draws")
+add_custom_target(atelier_web_font DEPENDS ${ATELIER_WEB_FONT_SUBSET})
 set(ATELIER_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
@@ -57,4 +70,4 @@ set(ATELIER_WEB_LINK_OPTIONS
   "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','allocateUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${ATELIER_WEB_FONT}@${ATELIER_WEB_FONT}")
+  "SHELL:--preload-file ${ATELIER_WEB_FONT_SUBSET}@${ATELIER_WEB_FONT}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need, if any of it is missing: the compiler
-# (emscripten), the float reader its libc++ lacks (libfast-float-dev), chromium for the browser
+# (emscripten), the float reader its libc++ lacks (libfast-float-dev), the site's tools (fontTools
+# to cut the UI font down, rsvg-convert for the icons, zopfli and brotli to compress), chromium for the browser
 # test (with its setuid sandbox, for a user's runs where user namespaces are not allowed, as in a
 # chroot or a container), and the tools that fetch Debian source packages. Uses sudo when not run
 # as root. Safe to run again: it does nothing when everything is there.
@@ -11,7 +12,8 @@ set -euo pipefail
 check=0
 [ "${1:-}" = "--check" ] && check=1
 
-PACKAGES=(emscripten libfast-float-dev chromium chromium-sandbox dpkg-dev python3 nodejs npm gzip)
+PACKAGES=(emscripten libfast-float-dev chromium chromium-sandbox dpkg-dev python3 nodejs npm gzip
+  python3-fonttools librsvg2-bin zopfli brotli)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
