@@ -66,6 +66,16 @@ struct WebFrontEnd::Impl {
         width = static_cast<int>(w);
         height = static_cast<int>(h);
     }
+    // The browser keeps the sound suspended until the player first touches the page; the page
+    // resumes it then, and the music that was started plays from there.
+    void OpenSound() {
+        soundPending = false;
+        if (auto device = MixerAudioDevice::Open(world->GetAssets())) {
+            mixer = device.get();
+            if (hidden) mixer->SetPaused(true);
+            world->GetSystem<AudioSystem>().SetDevice(std::move(device));
+        }
+    }
     // Follows the page: a turned phone or a resized window gives the canvas a new size.
     void FollowPage() {
         int w = 0, h = 0, ww = 0, wh = 0;
@@ -85,6 +95,7 @@ struct WebFrontEnd::Impl {
     MixerAudioDevice* mixer = nullptr;  // owned by the world's audio system
     SteadyClock clock;
     bool hidden = false;
+    bool soundPending = false;
     bool quit = false;
     bool driverDone = false;
     FingerPointer fingers;  // the first finger down is the pointer
@@ -161,14 +172,10 @@ bool WebFrontEnd::Open(World& world) {
     p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.gl, p.options.fontPath);
     if (!p.renderer->Ready()) return false;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
-    if (!p.options.mute) {
-        // The browser keeps the sound suspended until the player first touches the page; the page
-        // resumes it then, and the music that was started plays from there.
-        if (auto device = MixerAudioDevice::Open(world.GetAssets())) {
-            p.mixer = device.get();
-            world.GetSystem<AudioSystem>().SetDevice(std::move(device));
-        }
-    }
+    // The sound opens after the first frame (RunFrame): the browser keeps it suspended until the
+    // player's first touch anyway, and opening it, with the music the menu starts, costs the first
+    // frame a good share of its time on a phone.
+    p.soundPending = !p.options.mute;
     int pw = cssWidth, ph = cssHeight;
     p.Pixels(pw, ph);
     world.MainCamera().SetScreenSize(pw, ph);
@@ -257,6 +264,7 @@ bool WebFrontEnd::RunFrame() {
     p.Events();
     if (p.quit || world.App().QuitRequested()) return false;
     if (p.hidden) return true;  // the whole game clock stands still
+    if (p.soundPending && p.frames > 0) p.OpenSound();
     world.Step(p.clock.Tick());
     // The picture of the world as the frame left it; the browser shows it when the frame returns.
     p.renderer->Draw(world);

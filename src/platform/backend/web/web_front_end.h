@@ -4,7 +4,8 @@
 // clock, and the picture, drawn through the same SDL renderer as the window on WebGL. Escape
 // and the page's Back (the browser's back gesture, routed here by the page) are the Back key.
 // While the page is hidden the game clock and the sound stand still, as on a phone in the
-// background. A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
+// background. The sound opens after the first frame (the browser holds it until the player's
+// first touch in any case). A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
 // page hears of its end through Module.onDriverEnded(code). Registered as "page", available only in the browser build.
 //
 // RunInPage hands the frames to the browser and returns only in name: the page keeps calling
