@@ -4,15 +4,22 @@
 //
 //   node phone_test.js --site build/web --atelier build/release/atelier --out DIR
 //
-// It serves the site on localhost, opens it with a fresh profile and plays by touch: the first
-// frame, the privacy panel, play, the unlock by a rewarded video, the sneaker card, the first
-// station, a hold on the pencil until the outline is traced (with a second finger on the settings
-// button, which must be ignored). The canvas is then compared with the desktop build's picture of
-// the same moment (tests/web/first_station.script). A reload must find the first-run marker kept;
-// the browser's back and Escape must be the game's Back; a hidden page must stop the game clock;
-// every scene of the build must start from the packaged content without an error.
-// Then the bad cases: storage that refuses, no WebAssembly, no WebGL. Last, the bot plays both
-// lines through every station by touch, a page each. Figures go to DIR/figures.json.
+// It serves the site on localhost, opens it with a fresh profile under the browser's own autoplay
+// policy and plays by touch: the first touch, with nothing asked of the page before it, must start
+// the sound and bring full screen; then play, the unlock by a rewarded video, the sneaker card, the
+// first station, a hold on the pencil until the outline is traced (with a second finger on the
+// settings button, which must be ignored). The canvas is then compared with the desktop build's
+// picture of the same moment (tests/web/first_station.script). A reload must find the first-run
+// marker kept; the browser's back and Escape must be the game's Back, back after back, without
+// the history growing; a hidden page must stop the game clock; "Yes" on the exit question must
+// end on a thank-you screen whose button plays again, after which back leaves the page. The
+// canvas must follow the visual viewport; every scene of the build must start from the packaged
+// content without an error. Then the bad cases: storage that refuses, no WebAssembly, no WebGL.
+// A first visit on fast 4G with the CPU slowed must show the loading screen and its bar, within
+// the download's budget (the first frame's time and the files' sizes are printed); the server's
+// encodings and --host are checked; a second visit with the server gone plays the first station.
+// Last, the bot plays both lines through every station by touch, a page each. Figures go to
+// DIR/figures.json.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -70,8 +77,8 @@ function findChromium() {
 const profiles = [];
 
 async function launch(extraArgs = []) {
-  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--autoplay-policy=user-gesture-required", ...extraArgs];
+  // The browser's own autoplay policy: sound only after a gesture, as on a phone.
+  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", ...extraArgs];
   // Chromium's sandbox cannot run as root; anyone else keeps it.
   if (typeof process.geteuid === "function" && process.geteuid() === 0) args.push("--no-sandbox");
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "atelier-chromium-"));
@@ -80,30 +87,38 @@ async function launch(extraArgs = []) {
   return browser;
 }
 
-function serve(site) {
+function serve(site, extra = []) {
   return new Promise((resolve, reject) => {
-    const server = childProcess.spawn("python3", [path.join(__dirname, "../../tools/web/serve.py"), site, "--port", "0"],
+    const server = childProcess.spawn("python3", [path.join(__dirname, "../../tools/web/serve.py"), site, "--port", "0", ...extra],
       { stdio: ["ignore", "pipe", "inherit"] });
     server.once("error", reject);
     // Whatever ends this process ends the server too.
     process.once("exit", () => server.kill());
+    let said = "";
     server.stdout.on("data", (chunk) => {
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
-      if (m) resolve({ url: m[0], stop: () => server.kill() });
+      said += String(chunk);
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(said);
+      // With --host, the phone's line comes after this machine's.
+      if (m && (!extra.length || /phone|no address/.test(said))) resolve({ url: m[0], said, stop: () => server.kill() });
     });
     server.once("exit", (code) => reject(new Error(`the server stopped (${code}) before saying where it is`)));
   });
 }
 
-// A page of the game with its log collected; `setup` runs before the page's own scripts.
-async function openGame(browser, url, setup) {
+// A page of the game with its log collected; `setup` runs before the page's own scripts. `from`,
+// when given, is a page opened first, for the browser's back to return to. What the page prints
+// is collected too (`said`): until the first touch, that is all a test may learn of it.
+async function openGame(browser, url, setup, from, view = kPhone) {
   const page = await browser.newPage();
-  await page.setViewport(kPhone);
+  await page.setViewport(view);
   const errors = [];
+  const said = [];
   page.on("pageerror", (e) => errors.push(e.message));
+  page.on("console", (m) => said.push(m.text()));
   if (setup) await page.evaluateOnNewDocument(setup);
+  if (from) await page.goto(from, { waitUntil: "load" });
   await page.goto(url, { waitUntil: "load" });
-  return { page, errors };
+  return { page, errors, said };
 }
 
 async function firstFrame(page) {
@@ -188,7 +203,18 @@ function desktopPicture(atelier, out) {
 
 // Runs before the page's scripts: whatever the game connects to the speaker is also connected to
 // an analyser, so that the test hears what a player would.
+// It also notes the sound's states and the touches' ends on the page's clock.
 function listenToTheSpeaker() {
+  const sound = window.atelierSound = { states: [], touchEnds: [] };
+  window.addEventListener("touchend", () => sound.touchEnds.push(performance.now()), true);
+  const Context = window.AudioContext;
+  window.AudioContext = window.webkitAudioContext = class extends Context {
+    constructor(...args) {
+      super(...args);
+      sound.states.push([performance.now(), this.state]);
+      this.addEventListener("statechange", () => sound.states.push([performance.now(), this.state]));
+    }
+  };
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode) {
@@ -224,25 +250,56 @@ async function loudness(page) {
   });
 }
 
-async function playIntoTheFirstStation(page, figures, out) {
-  figures.firstFrameMs = Math.round(await firstFrame(page));
-  assert.equal(await game.scene(page), "MainMenu");
-  const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
-  // Headless chromium lets any page start sound; a phone's browser keeps it suspended until the
-  // first touch, as it is made here.
-  await page.evaluate(() => Module.SDL2.audioContext.suspend());
-  await until("the sound to be suspended", async () => (await audio()) === "suspended", 3000);
-  assert.ok((await loudness(page)) <= kAudible, "sound is heard before the first touch");
+// Where a first visit's first touch lands (the privacy panel's agreeing button), learnt on a page
+// of its own: the page of the first touch may not be asked anything before it.
+async function whereTheFirstTouchLands(browser, url) {
+  const context = await browser.createBrowserContext();
+  const { page } = await openGame(context, url);
+  await firstFrame(page);
   await until("the privacy panel", () => game.active(page, "MenuCanvas/PrivacyPanel"));
+  const agree = await game.where(page, "MenuCanvas/PrivacyPanel/Card/Agree");
+  await context.close();
+  return agree;
+}
 
-  step(`first frame after ${Math.round(figures.firstFrameMs)} ms; agreeing in the privacy panel`);
-  await tap(page, "MenuCanvas/PrivacyPanel/Card/Agree");
+// The first touch of a first visit, as a phone's browser sees it: nothing is evaluated in the page
+// before it (DevTools would count that as a gesture), so the test waits for what the page prints.
+// The touch must start the sound at once, and ask for full screen and the landscape lock.
+async function theFirstTouch(page, said, agree, figures) {
+  const printed = (text) => until(`the page to print '${text}'`, async () => said.some((l) => l.includes(text)), 60000);
+  await printed("atelier: first frame");
+  await printed("AUDIO: mixer open");
+  await sleep(500);
+  step("the first touch, on the privacy panel's agreeing button");
+  await page.touchscreen.tap(agree.x, agree.y);
+  figures.firstFrameMs = Math.round(await page.evaluate(() => window.atelierPage.firstFrameMs));
+  assert.equal(await game.scene(page), "MainMenu");
   await until("the privacy panel to close", async () => !(await game.active(page, "MenuCanvas/PrivacyPanel")));
-  await until("the sound to start with the first touch", async () => (await audio()) === "running", 3000);
+  const sound = () => page.evaluate(() => window.atelierSound);
+  await until("the sound to start with the first touch", async () => {
+    const s = (await sound()).states;
+    return s.length > 0 && s[s.length - 1][1] === "running";
+  }, 3000);
+  const { states, touchEnds } = await sound();
+  assert.equal(states[0][1], "suspended", "the sound was not held until a gesture: the test's browser does not keep the autoplay policy");
+  assert.equal(touchEnds.length, 1, "more than one touch before the sound started");
+  const started = states.find(([, state]) => state === "running")[0];
+  assert.ok(started >= touchEnds[0], "the sound started before the first touch ended");
   // What reaches the speaker: the music the menu started before the touch is heard now.
   await until("the music to be heard after the first touch", async () => (await loudness(page)) > kAudible, 5000);
   figures.musicRms = +(await loudness(page)).toFixed(4);
 
+  // Full screen, and the landscape lock where the browser has one (a desktop browser refuses it).
+  await until("full screen to be asked for", () => page.evaluate(() => window.atelierPage.fullScreen !== null), 3000);
+  const screenState = await page.evaluate(() => ({ full: window.atelierPage.fullScreen, element: document.fullscreenElement !== null }));
+  assert.deepEqual(screenState, { full: "on", element: true }, "the first touch did not bring the page to full screen");
+  await until("the landscape lock to be asked for", () => page.evaluate(() => window.atelierPage.landscapeLock !== null), 3000);
+  figures.landscapeLock = await page.evaluate(() => window.atelierPage.landscapeLock);
+  step(`first frame after ${figures.firstFrameMs} ms; sound ${Math.round(started - touchEnds[0])} ms after the first touch; ` +
+    `full screen; landscape lock: ${figures.landscapeLock}`);
+}
+
+async function playIntoTheFirstStation(page, figures, out) {
   step("play");
   await tap(page, "MenuCanvas/Play");
   await until("the selection", async () => (await game.scene(page)) === "Selection", 15000);
@@ -344,6 +401,184 @@ async function playEveryStationByTouch(url, figures, out) {
   }
 }
 
+// The canvas covers what the player sees and no more: a visual viewport smaller than the page's,
+// as a toolbar or a keyboard makes it on a phone. The stand-in here is the page zoomed in, which
+// its viewport settings forbid on a phone: the view is a desktop's of the phone's size.
+async function theVisibleViewport(browser, url) {
+  const context = await browser.createBrowserContext();
+  const { page } = await openGame(context, url, null, null, { ...kPhone, isMobile: false });
+  await firstFrame(page);
+  const canvasAndView = () => page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    const v = window.visualViewport;
+    return { canvas: [r.left, r.top, r.width, r.height].map(Math.round), view: [v.offsetLeft, v.offsetTop, v.width, v.height].map(Math.round) };
+  });
+  const cdp = await page.createCDPSession();
+  for (const scale of [2, 1]) {
+    await cdp.send("Emulation.setPageScaleFactor", { pageScaleFactor: scale });
+    await until(`the canvas to follow the visual viewport at scale ${scale}`, async () => {
+      const { canvas, view } = await canvasAndView();
+      return view[2] === Math.round(kPhone.width / scale) && JSON.stringify(canvas) === JSON.stringify(view);
+    }, 3000).catch(async (e) => { throw new Error(`${e.message}: ${JSON.stringify(await canvasAndView())}`); });
+  }
+  await context.close();
+}
+
+// A first visit on a phone's network: fast 4G, with the CPU slowed four times, no cache. The
+// loading screen shows from the page's first bytes and its bar moves with the download; the
+// files come compressed, within the download's budget. The first frame's time is printed.
+async function firstVisitOnAPhone(url, figures, out) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(kPhone);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    const fast4g = puppeteer.PredefinedNetworkConditions["Fast 4G"];
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: fast4g.latency,
+      downloadThroughput: fast4g.download, uploadThroughput: fast4g.upload });
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    const responses = new Map();
+    const finished = new Map();
+    cdp.on("Network.responseReceived", (e) => responses.set(e.requestId, e.response));
+    cdp.on("Network.loadingFinished", (e) => finished.set(e.requestId, e.encodedDataLength));
+    await page.goto(url, { waitUntil: "domcontentloaded" });
+    const looks = [];
+    for (;;) {
+      looks.push(await page.evaluate(() => ({
+        shown: getComputedStyle(document.getElementById("loading")).display !== "none",
+        loaded: window.atelierPage.loaded, firstFrame: window.atelierPage.firstFrameMs })));
+      const look = looks[looks.length - 1];
+      if (look.firstFrame !== null) break;
+      // A picture of the loading screen halfway, for whoever reads the run.
+      if (look.loaded > 0.4 && !looks.some((l, i) => i < looks.length - 1 && l.loaded > 0.4)) {
+        await page.screenshot({ path: path.join(out, "web-loading.png") });
+      }
+      assert.ok(looks.length < 240, "no first frame within a minute on fast 4G");
+      // Seldom: every look takes the page's (slowed) main thread for a moment.
+      await sleep(250);
+    }
+    const steps = await page.evaluate(() => window.atelierPage.loadedSteps);
+    assert.ok(looks[0].shown && looks[0].firstFrame === null, "no loading screen when the page's first bytes are in");
+    assert.ok(looks.filter((l) => l.firstFrame === null).every((l) => l.shown), "the loading screen went before the first frame");
+    assert.ok(steps.length >= 10 && steps.every((v, i) => i === 0 || v > steps[i - 1]) && steps[steps.length - 1] === 1,
+      `the loading bar did not move steadily to its end: ${JSON.stringify(steps)}`);
+    await sleep(1000);
+    const files = {};
+    for (const [id, response] of responses) {
+      const name = new URL(response.url).pathname.split("/").pop() || "index.html";
+      if (!finished.has(id)) continue;
+      const header = Object.keys(response.headers).find((h) => h.toLowerCase() === "content-encoding");
+      files[name] = { bytes: finished.get(id), encoding: header ? response.headers[header] : "identity" };
+    }
+    for (const name of ["index.html", "atelier.js", "atelier.wasm", "atelier.data"]) {
+      assert.ok(files[name], `${name} was not downloaded`);
+      assert.ok(["br", "gzip"].includes(files[name].encoding), `${name} came uncompressed`);
+    }
+    const total = Object.values(files).reduce((n, f) => n + f.bytes, 0);
+    figures.throttledFirstFrameMs = Math.round(looks[looks.length - 1].firstFrame);
+    figures.downloadBytes = total;
+    figures.downloads = files;
+    step(`fast 4G, CPU slowed 4x: first frame after ${figures.throttledFirstFrameMs} ms; ${total} bytes downloaded ` +
+      Object.entries(files).map(([n, f]) => `${n} ${f.bytes} (${f.encoding})`).join(", "));
+    assert.ok(total <= 1500000, `the first visit downloads ${total} bytes, over 1.5 MB`);
+  } finally {
+    await browser.close();
+  }
+}
+
+function httpGet(url, headers = {}) {
+  return new Promise((resolve, reject) => {
+    require("node:http").get(url, { headers }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    }).on("error", reject);
+  });
+}
+
+// The server: each file in the encoding the browser accepts (brotli first), unpacking to the very
+// file; a copy in the cache is checked for a round trip, not downloaded again; --host serves the
+// local network and says where a phone finds the game.
+async function theServer(site, url, figures) {
+  const zlib = require("node:zlib");
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, identity: (b) => b };
+  for (const [file, accept, encoding] of [
+    ["atelier.wasm", "gzip, deflate, br", "br"],
+    ["atelier.wasm", "gzip, deflate", "gzip"],
+    ["atelier.data", "br;q=0, gzip", "gzip"],
+    ["atelier.js", undefined, "identity"],
+    ["", "gzip", "gzip"],
+    ["icon-192.png", "br, gzip", "identity"],
+  ]) {
+    const res = await httpGet(url + file, accept ? { "Accept-Encoding": accept } : {});
+    const what = `${file || "/"} with Accept-Encoding '${accept}'`;
+    assert.equal(res.status, 200, what);
+    assert.equal(res.headers["content-encoding"] || "identity", encoding, what);
+    assert.ok(decode[encoding](res.body).equals(fs.readFileSync(path.join(site, file || "index.html"))), `${what} does not unpack to the file`);
+  }
+  const first = await httpGet(`${url}atelier.wasm`, { "Accept-Encoding": "br" });
+  const again = await httpGet(`${url}atelier.wasm`, { "Accept-Encoding": "br", "If-Modified-Since": first.headers["last-modified"] });
+  assert.equal(again.status, 304, "an unchanged file is sent again");
+  assert.equal((await httpGet(`${url}no-such-file.js`)).status, 404);
+
+  const lan = await serve(site, ["--host", "0.0.0.0"]);
+  try {
+    const m = /On a phone on the same network, open (http:\/\/[\d.]+:\d+\/)/.exec(lan.said);
+    step(`--host 0.0.0.0 says: ${lan.said.trim().replace(/\n/g, " / ")}`);
+    assert.ok(m || /no address on a local network/.test(lan.said), `--host 0.0.0.0 does not say where a phone finds the game: ${lan.said}`);
+    for (const where of [lan.url, m && m[1]].filter(Boolean)) {
+      const res = await httpGet(where);
+      assert.equal(res.status, 200, `nothing served at ${where}`);
+    }
+    figures.phoneAddress = m ? m[1] : null;
+  } finally {
+    lan.stop();
+  }
+}
+
+// Installable and kept: the manifest and its icons, and after a first visit a second one with the
+// server gone starts the game and plays its first station.
+async function secondVisitOffline(site, figures, out) {
+  const own = await serve(site);  // a server of its own: it is stopped halfway
+  const browser = await launch();
+  try {
+    const { page, errors } = await openGame(browser, own.url);
+    await firstFrame(page);
+    await until("the service worker to keep the game", () => page.evaluate(() => navigator.serviceWorker.controller !== null), 30000);
+    const manifest = JSON.parse((await httpGet(`${own.url}manifest.webmanifest`)).body.toString("utf8"));
+    assert.equal(manifest.name, "Shoe Atelier");
+    assert.equal(manifest.orientation, "landscape");
+    assert.match(manifest.theme_color, /^#[0-9A-Fa-f]{6}$/);
+    for (const icon of manifest.icons) {
+      const png = PNG.sync.read((await httpGet(own.url + icon.src)).body);
+      assert.equal(`${png.width}x${png.height}`, icon.sizes, `icon ${icon.src}`);
+    }
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    assert.deepEqual(installabilityErrors, [], "the browser would not install the game");
+    await cdp.detach();
+
+    step("the network cut: a second visit");
+    own.stop();
+    await until("the server to be gone", () => httpGet(own.url).then(() => false, () => true), 5000);
+    await page.reload({ waitUntil: "load" });
+    await firstFrame(page);
+    // The first visit stored its first-run marker: no privacy panel now.
+    await sleep(500);
+    assert.equal(await game.active(page, "MenuCanvas/PrivacyPanel"), false);
+    const offline = path.join(out, "offline");
+    fs.mkdirSync(offline, { recursive: true });
+    await playIntoTheFirstStation(page, {}, offline);
+    assert.equal(await game.scene(page), "JoggerSole");
+    assert.deepEqual(errors, [], "the page raised errors offline");
+  } finally {
+    own.stop();
+    await browser.close();
+  }
+}
+
 // The build's scenes, in the order of its list.
 function buildScenes() {
   return JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8").replace(/^\s*\/\/.*$/gm, "")).scenes;
@@ -358,7 +593,12 @@ async function main() {
     const desktop = desktopPicture(args.atelier, args.out);
     const browser = await launch();
     try {
-      const { page, errors } = await openGame(browser, server.url, listenToTheSpeaker);
+      const agree = await whereTheFirstTouchLands(browser, server.url);
+      // A page before the game's, for the browser's back to return to.
+      const before = `${server.url}manifest.webmanifest`;
+      const { page, errors, said } = await openGame(browser, server.url, listenToTheSpeaker, before);
+      await theFirstTouch(page, said, agree, figures);
+      const historyLength = await page.evaluate(() => history.length);
       const untraced = await playIntoTheFirstStation(page, figures, args.out);
       const traced = await canvasPicture(page, path.join(args.out, "web-first-station.png"));
       figures.differentShare = +compare(traced, desktop).toFixed(4);
@@ -379,11 +619,31 @@ async function main() {
       assert.equal(await game.active(page, "MenuCanvas/PrivacyPanel"), false, "the privacy panel opened again: the first-run marker was lost");
       assert.ok((await game.log(page)).every((line) => !line.includes("first run")), "the reloaded page did not read its settings back");
 
-      // The browser's back and Escape are the Back key: the menu asks before quitting.
+      // The browser's back and Escape are the Back key: the menu asks before quitting. The back
+      // is the game's again and again, and the page's history does not grow with it.
+      await tap(page, "MenuCanvas/Play").catch(() => {});  // a gesture on the reloaded page
+      await until("the selection", async () => (await game.scene(page)) === "Selection", 15000);
+      const backInScene = async (scene) => {
+        const framesBefore = (await game.stats(page)).frames;
+        await page.goBack();
+        await until("frames after the back", async () => (await game.stats(page)).frames > framesBefore + 5, 3000);
+        assert.equal(await game.scene(page), scene, `the browser's back left ${scene}`);
+        assert.equal(page.url(), server.url, `the browser's back in ${scene} left the game's page`);
+      };
+      for (let i = 0; i < 3; ++i) await backInScene("Selection");
+      await page.reload({ waitUntil: "load" });
+      await firstFrame(page);
+      await sleep(500);
+      await page.touchscreen.tap(5, 5);  // the reloaded page's first gesture
       await page.goBack();
       await until("the exit question after the browser's back", () => game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg"), 3000);
       await tap(page, "MenuCanvas/ExitPopUp/ExitPopBg/No");
       await until("the exit question to close", async () => !(await game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg")), 3000);
+      await page.goBack();
+      await until("the exit question after a second back", () => game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg"), 3000);
+      await tap(page, "MenuCanvas/ExitPopUp/ExitPopBg/No");
+      await until("the exit question to close", async () => !(await game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg")), 3000);
+      assert.equal(await page.evaluate(() => history.length), historyLength, "the page's history grew with the backs");
       await page.keyboard.press("Escape");
       await until("the exit question after Escape", () => game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg"), 3000);
 
@@ -409,8 +669,36 @@ async function main() {
         const c = document.getElementById("canvas");
         return c.width === w && c.height === h;
       }, kPhone.width * kPhone.deviceScaleFactor, kPhone.height * kPhone.deviceScaleFactor), 3000);
+
+      // "Yes" on the exit question: a screen that thanks the player, and a button to play again.
+      step("quitting by the exit question");
+      await tap(page, "MenuCanvas/ExitPopUp/ExitPopBg/Yes");
+      const farewellShown = () => page.$eval("#farewell", (f) => getComputedStyle(f).display !== "none");
+      await until("the thank-you screen", farewellShown, 3000);
+      const endedAt = (await game.stats(page)).frames;
+      await sleep(300);
+      assert.equal((await game.stats(page)).frames, endedAt, "frames ran on after the player quit");
+      assert.match(await page.$eval("#farewell", (f) => f.textContent), /Thank you for playing/);
+      await canvasPicture(page, path.join(args.out, "web-farewell.png")).catch(() => {});
+      const again = await page.$eval("#again", (b) => { const r = b.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; });
+      await page.touchscreen.tap(again.x, again.y);
+      await until("the game again after 'Play again'", () => page.evaluate(() => !!window.atelierPage && window.atelierPage.firstFrameMs !== null).catch(() => false), 30000);
+      assert.equal(await farewellShown(), false, "the thank-you screen stayed after 'Play again'");
+      // Quit again; then the browser's back leaves the page for the one before it.
+      await sleep(500);
+      await page.touchscreen.tap(5, 5);
+      await page.goBack();
+      await until("the exit question after the browser's back", () => game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg"), 3000);
+      await tap(page, "MenuCanvas/ExitPopUp/ExitPopBg/Yes");
+      await until("the thank-you screen", farewellShown, 3000);
+      await sleep(300);
+      await page.goBack();
+      await until("the browser's back to leave the page", async () => page.url() === before, 5000)
+        .catch((e) => { throw new Error(`${e.message}: still at ${page.url()}`); });
       assert.deepEqual(errors, [], "the page raised errors");
       await page.close();
+
+      await theVisibleViewport(browser, server.url);
 
       // Every scene of the build starts on the page from its packaged content, with no error.
       const scenes = buildScenes();
@@ -437,6 +725,7 @@ async function main() {
       await firstFrame(full);
       await until("the privacy panel", () => game.active(full, "MenuCanvas/PrivacyPanel"));
       await tap(full, "MenuCanvas/PrivacyPanel/Card/Agree");
+      await until("the privacy panel to close", async () => !(await game.active(full, "MenuCanvas/PrivacyPanel")));
       await tap(full, "MenuCanvas/Play");
       await until("the selection with storage full", async () => (await game.scene(full)) === "Selection", 15000);
       const notKept = (await game.log(full)).filter((line) => line.includes("settings will not be kept"));
@@ -469,6 +758,9 @@ async function main() {
       await lacking.close();
     }
 
+    await firstVisitOnAPhone(server.url, figures, args.out);
+    await theServer(args.site, server.url, figures);
+    await secondVisitOffline(args.site, figures, args.out);
     await playEveryStationByTouch(server.url, figures, args.out);
   } finally {
     server.stop();
