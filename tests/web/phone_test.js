@@ -462,7 +462,8 @@ async function firstVisitOnAPhone(url, figures, out) {
     const steps = await page.evaluate(() => window.atelierPage.loadedSteps);
     assert.ok(looks[0].shown && looks[0].firstFrame === null, "no loading screen when the page's first bytes are in");
     assert.ok(looks.filter((l) => l.firstFrame === null).every((l) => l.shown), "the loading screen went before the first frame");
-    assert.ok(steps.length >= 10 && steps.every((v, i) => i === 0 || v > steps[i - 1]) && steps[steps.length - 1] === 1,
+    // At least a few steps on the way: how many depends on how the network hands the bytes over.
+    assert.ok(steps.filter((v) => v < 1).length >= 4 && steps.every((v, i) => i === 0 || v > steps[i - 1]) && steps[steps.length - 1] === 1,
       `the loading bar did not move steadily to its end: ${JSON.stringify(steps)}`);
     await sleep(1000);
     const files = {};
@@ -630,7 +631,13 @@ async function main() {
         assert.equal(await game.scene(page), scene, `the browser's back left ${scene}`);
         assert.equal(page.url(), server.url, `the browser's back in ${scene} left the game's page`);
       };
-      for (let i = 0; i < 3; ++i) await backInScene("Selection");
+      // Outside the menu the Back key opens the settings panel and closes it again.
+      const panel = "SoundManager/Canvas/Panel";
+      for (let i = 0; i < 3; ++i) {
+        const open = await game.active(page, panel);
+        await backInScene("Selection");
+        await until(`the settings panel to ${open ? "close" : "open"} at the browser's back`, async () => (await game.active(page, panel)) === !open, 3000);
+      }
       await page.reload({ waitUntil: "load" });
       await firstFrame(page);
       await sleep(500);
