@@ -83,7 +83,7 @@ void RegisterJoggerDecorationManager() {
     // The category flags: set by the game as each category is used, read by scripts.
     for (const auto& [name, flag] : {std::pair<const char*, bool Self::*>{"Colr", &Self::Colr}, {"Stickrs", &Self::Stickrs}, {"Ornments", &Self::Ornments},
                                       {"Textrs", &Self::Textrs}, {"Bgs", &Self::Bgs}})
-        type.ReadOnly(name, [flag](const Self& m) { return m.*flag; });
+        type.ReadOnly(name, [flag = flag](const Self& m) { return m.*flag; });  // clang 14 captures no binding by name
     type.OrderFields({"Butns", "Color", "Sickers", "Ornaments", "Textures", "BGs", "Nextbtn", "Container", "Lights", "Grids", "Level"});
     const std::pair<const char*, Handler> handlers[] = {{"SelectBtns", &Self::SelectBtns}, {"Colors", &Self::Colors},   {"Stickers", &Self::Stickers},
                                                         {"Oranametns", &Self::Oranametns}, {"Texturs", &Self::Texturs}, {"Background", &Self::Background}};
