@@ -163,6 +163,11 @@ TEST_F(LiveReloadTest, ABrokenFileLeavesTheRunningSceneAndTheCachesUntouched) {
         {"clip", "clips/slide.clip", "{\"length\": 2,\n \"tracks\": [{\"path\": \"\", \"property\": \"spin\", \"keys\": [[0, 0]]}]}", "clips/slide.clip:2",
          "spin"},
         {"svg", "art/board.svg", "<svg viewBox=\"0 0 10 10\">\n<path></svg>", "art/board.svg:2", "not well-formed"},
+        // A save that would expand to a hundred million objects is refused at the cap, not built.
+        {"too many objects", "scenes/Station.scene",
+         "{\"objects\": [\n{\"name\": \"Row\", \"repeat\": {\"count\": 10000, \"along\": {\"points\": [[0, 0], [1, 0]]}},\n"
+         " \"children\": [{\"name\": \"Dot\", \"repeat\": {\"count\": 10000, \"along\": {\"points\": [[0, 0], [1, 0]]}}}]}]}",
+         "scenes/Station.scene:3:", "more than 20000 objects"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
