@@ -66,6 +66,10 @@ public:
         ComponentHandle owner;
         // The sequence that awaits this one, if any: it goes on when this one ends.
         std::coroutine_handle<promise_type> awaiting;
+        // True while the awaiting sequence starts this one: an end reached before the first wait
+        // is the awaiter's to notice, so that the awaiting one goes on flat rather than from deeper
+        // on the stack (a loop of such awaits would otherwise nest one call deeper each turn).
+        bool starting = false;
 
         // At its end a sequence hands over to the one awaiting it, if any; a sequence that no
         // other awaits stays suspended at its end, for its owner (the scheduler) to destroy.
@@ -75,7 +79,7 @@ public:
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<promise_type> self) const noexcept {
-                if (auto next = self.promise().awaiting) ResumeFromHandOver(next);
+                if (auto next = self.promise().awaiting; next && !self.promise().starting) ResumeFromHandOver(next);
             }
             void await_resume() const noexcept {}
         };
@@ -132,15 +136,20 @@ public:
     }
 
     bool await_ready() const noexcept { return !child_; }
-    // Starts the child at once (see ResumeFromHandOver on why not by returning its handle). A child
-    // that ends without waiting resumes the parent from inside this call, which may destroy this
-    // awaiter: nothing is touched after the resume.
-    void await_suspend(std::coroutine_handle<Sequence::promise_type> parent) const noexcept {
+    // Starts the child at once (see ResumeFromHandOver on why not by returning its handle). It
+    // comes back here at its first wait, or at its end: then the parent goes straight on (false),
+    // and the child, ended, is destroyed with this awaiter. Until that return nothing has resumed
+    // the parent, so this awaiter and the child are still there.
+    bool await_suspend(std::coroutine_handle<Sequence::promise_type> parent) const noexcept {
         auto child = child_;
         child.promise().world = parent.promise().world;
         child.promise().owner = parent.promise().owner;
         child.promise().awaiting = parent;
+        child.promise().starting = true;
         Sequence::ResumeFromHandOver(child);
+        if (child.done()) return false;
+        child.promise().starting = false;
+        return true;
     }
     void await_resume() const noexcept {}
 

@@ -183,6 +183,24 @@ TEST(SequenceAwait, AnAwaitedSequenceRunsAsAStepAndItsEndResumesTheAwaiterAtOnce
     EXPECT_EQ(s.log.back(), "outer ends@60");
 }
 
+// Awaited sequences that end without a wait, one after another in a loop, keep the stack flat:
+// the awaiting one goes on from its own await each time, not from inside the one that ended.
+TEST(SequenceAwait, ALongLoopOfAwaitedSequencesThatEndAtOnceRunsInTheSameFrame) {
+    Rig rig;
+    int ran = 0;
+    auto instant = [](int* count) -> Sequence {
+        ++*count;
+        co_return;
+    };
+    auto loop = [&]() -> Sequence {
+        for (int i = 0; i < 300000; ++i) co_await instant(&ran);
+        rig.script->Note("looped");
+    };
+    rig.script->StartSequence(loop());
+    EXPECT_EQ(ran, 300000);
+    EXPECT_EQ(rig.script->log, (std::vector<std::string>{"looped@0"}));
+}
+
 // An awaiting sequence and the one it awaits are one chain: whatever ends one ends both, unresumed,
 // and frees both frames.
 TEST(SequenceAwait, AChainEndsAsOneWhenStoppedItsOwnerGoesOrTheAwaitedOneEndsUnresumed) {
