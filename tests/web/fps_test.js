@@ -9,58 +9,16 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const childProcess = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const puppeteer = require("puppeteer-core");
+const { parseArgs, findChromium, serve, buildScenes } = require("./browser_support");
 
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 const kLeastFps = 50;
 const kSettleMs = 2000;
 const kMeasureMs = 3000;
-
-function parseArgs(argv) {
-  const args = {};
-  for (let i = 2; i < argv.length; i += 2) {
-    if (!argv[i].startsWith("--") || i + 1 >= argv.length) throw new Error(`fps_test.js: bad argument '${argv[i]}'`);
-    args[argv[i].slice(2)] = argv[i + 1];
-  }
-  for (const need of ["site", "out"]) {
-    if (!args[need]) throw new Error(`fps_test.js: --${need} is required`);
-  }
-  return args;
-}
-
-function findChromium() {
-  const named = process.env.ATELIER_CHROMIUM;
-  if (named) return named;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-      const candidate = path.join(dir, name);
-      if (dir && fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on the PATH (tools/web/install_deps.sh installs it; ATELIER_CHROMIUM names another)");
-}
-
-function serve(site) {
-  return new Promise((resolve, reject) => {
-    const server = childProcess.spawn("python3", [path.join(__dirname, "../../tools/web/serve.py"), site, "--port", "0"],
-      { stdio: ["ignore", "pipe", "inherit"] });
-    server.once("error", reject);
-    process.once("exit", () => server.kill());
-    server.stdout.on("data", (chunk) => {
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(chunk));
-      if (m) resolve({ url: m[0], stop: () => server.kill() });
-    });
-    server.once("exit", (code) => reject(new Error(`the server stopped (${code}) before saying where it is`)));
-  });
-}
-
-function buildScenes() {
-  return JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8").replace(/^\s*\/\/.*$/gm, "")).scenes;
-}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -119,7 +77,7 @@ async function measureScene(server, scene) {
 }
 
 async function main() {
-  const args = parseArgs(process.argv);
+  const args = parseArgs(process.argv, "fps_test.js", ["site", "out"]);
   fs.mkdirSync(args.out, { recursive: true });
   const server = await serve(args.site);
   const results = {};

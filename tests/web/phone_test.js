@@ -29,6 +29,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { PNG } = require("pngjs");
 const puppeteer = require("puppeteer-core");
+const { parseArgs, findChromium, serve, buildScenes } = require("./browser_support");
 
 // A phone held sideways: 844 x 390 page units at two device pixels each.
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
@@ -45,34 +46,6 @@ const kMaxDifferentShare = 0.01;
 // desktop; silence is 0).
 const kAudible = 0.002;
 
-function parseArgs(argv) {
-  const args = {};
-  for (let i = 2; i < argv.length; i += 2) {
-    if (!argv[i].startsWith("--") || i + 1 >= argv.length) throw new Error(`phone_test.js: bad argument '${argv[i]}'`);
-    args[argv[i].slice(2)] = argv[i + 1];
-  }
-  for (const need of ["site", "atelier", "out"]) {
-    if (!args[need]) throw new Error(`phone_test.js: --${need} is required`);
-  }
-  return args;
-}
-
-// Chromium from a setting or the PATH; never one that a tool downloads.
-function findChromium() {
-  const named = process.env.ATELIER_CHROMIUM;
-  if (named) {
-    if (!fs.existsSync(named)) throw new Error(`ATELIER_CHROMIUM=${named}: no such file`);
-    return named;
-  }
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-      const candidate = path.join(dir, name);
-      if (dir && fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on the PATH (tools/web/install_deps.sh installs it; ATELIER_CHROMIUM names another)");
-}
-
 // The fresh profiles of the browsers launched, removed once they are closed.
 const profiles = [];
 
@@ -85,24 +58,6 @@ async function launch(extraArgs = []) {
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir });
   profiles.push(userDataDir);
   return browser;
-}
-
-function serve(site, extra = []) {
-  return new Promise((resolve, reject) => {
-    const server = childProcess.spawn("python3", [path.join(__dirname, "../../tools/web/serve.py"), site, "--port", "0", ...extra],
-      { stdio: ["ignore", "pipe", "inherit"] });
-    server.once("error", reject);
-    // Whatever ends this process ends the server too.
-    process.once("exit", () => server.kill());
-    let said = "";
-    server.stdout.on("data", (chunk) => {
-      said += String(chunk);
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(said);
-      // With --host, the phone's line comes after this machine's.
-      if (m && (!extra.length || /phone|no address/.test(said))) resolve({ url: m[0], said, stop: () => server.kill() });
-    });
-    server.once("exit", (code) => reject(new Error(`the server stopped (${code}) before saying where it is`)));
-  });
 }
 
 // A page of the game with its log collected; `setup` runs before the page's own scripts. `from`,
@@ -580,13 +535,8 @@ async function secondVisitOffline(site, figures, out) {
   }
 }
 
-// The build's scenes, in the order of its list.
-function buildScenes() {
-  return JSON.parse(fs.readFileSync(path.join(__dirname, "../../content/scenes/build.json"), "utf8").replace(/^\s*\/\/.*$/gm, "")).scenes;
-}
-
 async function main() {
-  const args = parseArgs(process.argv);
+  const args = parseArgs(process.argv, "phone_test.js", ["site", "atelier", "out"]);
   fs.mkdirSync(args.out, { recursive: true });
   const figures = {};
   const server = await serve(args.site);
