@@ -16,14 +16,6 @@ constexpr const char* kCountKey = "MadeShoes.Count";
 
 std::string SlotPrefix(int slot) { return "MadeShoe" + std::to_string(slot) + "."; }
 
-engine::ObjectHandle ChildNamed(const engine::SceneObject& parent, const std::string& name) {
-    for (int i = 0; i < parent.ChildCount(); ++i) {
-        engine::ObjectHandle child = parent.GetChild(i);
-        if (child && child->Name() == name) return child;
-    }
-    return {};
-}
-
 }  // namespace
 
 void KeepMadeShoe(engine::SettingsStore& settings, const MadeShoe& shoe) {
@@ -107,7 +99,7 @@ void ShoePicture::Apply(const std::map<std::string, int, std::less<>>& choices) 
         const std::string prefix = group->Name() + ":";
         for (const std::string& replaced : Replaces) {
             if (!replaced.starts_with(prefix)) continue;
-            if (engine::ObjectHandle stood = ChildNamed(Object(), replaced.substr(prefix.size()))) stood->SetActive(false);
+            if (engine::ObjectHandle stood = Object().Find(replaced.substr(prefix.size()))) stood->SetActive(false);
         }
     }
 }
@@ -129,9 +121,9 @@ void MadeShoeShelf::Start() {
         if (!Slots[i]) continue;
         const engine::SceneObject& slot = *Slots[i];
         const bool made = i < shoes.size();
-        engine::ObjectHandle generic = ChildNamed(slot, "Generic");
-        engine::ObjectHandle sneaker = ChildNamed(slot, "Sneaker");
-        engine::ObjectHandle heel = ChildNamed(slot, "Heel");
+        engine::ObjectHandle generic = slot.Find("Generic");
+        engine::ObjectHandle sneaker = slot.Find("Sneaker");
+        engine::ObjectHandle heel = slot.Find("Heel");
         engine::ObjectHandle shown = made ? (shoes[i].line == 0 ? sneaker : heel) : engine::ObjectHandle{};
         if (made && !shown) continue;  // the slot cannot draw this line: its generic shoe stays
         if (generic) generic->SetActive(!made);

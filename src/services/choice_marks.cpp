@@ -7,21 +7,11 @@
 
 namespace game {
 
-namespace {
-engine::ObjectHandle ChildNamed(const engine::SceneObject& parent, const std::string& name) {
-    for (int i = 0; i < parent.ChildCount(); ++i) {
-        engine::ObjectHandle child = parent.GetChild(i);
-        if (child && child->Name() == name) return child;
-    }
-    return {};
-}
-}  // namespace
-
 void ChoiceMarks::Update() {
     size_t option = 0;
     for (int i = 0; i < Object().ChildCount(); ++i) {
         const engine::ObjectHandle tile = Object().GetChild(i);
-        const engine::ObjectHandle frame = tile ? ChildNamed(*tile, "Chosen") : engine::ObjectHandle{};
+        const engine::ObjectHandle frame = tile ? tile->Find("Chosen") : engine::ObjectHandle{};
         if (!frame) continue;
         const bool chosen = option < Options.size() && Options[option] && Options[option]->ActiveSelf();
         if (chosen) used_ = true;
@@ -33,7 +23,7 @@ void ChoiceMarks::Update() {
         if (Options[option] && Options[option]->ActiveSelf()) used_ = true;
     }
     if (!Category) return;
-    if (const engine::ObjectHandle tick = ChildNamed(*Category, "Tick"); tick && tick->ActiveSelf() != used_) tick->SetActive(used_);
+    if (const engine::ObjectHandle tick = Category->Find("Tick"); tick && tick->ActiveSelf() != used_) tick->SetActive(used_);
 }
 
 void RegisterChoiceMarks() {
