@@ -76,39 +76,28 @@ if [ -f "$cache/$key/done" ]; then
   exit 0
 fi
 say() { echo "web libraries: $*" >&2; }
+source "$(dirname "$0")/build_once.sh"
 
-# One builder per key at a time: the work folder is removed and rebuilt from scratch, so a second
-# build must not start over the first's. The lock goes with this process however it ends.
-mkdir -p "$cache/$key"
-exec 9>"$cache/$key/lock"
-if ! flock -n 9; then
-  say "another build of the libraries holds $cache/$key/lock; waiting for it"
-  flock 9
-fi
-if [ -f "$cache/$key/done" ]; then
-  echo "$prefix"
-  exit 0
-fi
-started=$SECONDS
+fetch_and_build() {  # into $prefix, from an empty $work (build_once's)
+  started=$SECONDS
+  mkdir -p "$work/src" "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
 
-work="$cache/$key/work"
-rm -rf "$work" "$prefix"
-mkdir -p "$work/src" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$prefix"
-
-# A sources list of our own with deb-src entries: the machine's apt set-up is left alone.
-cat >"$work/apt/sources.list" <<LIST
+  # A sources list of our own with deb-src entries: the machine's apt set-up is left alone.
+  cat >"$work/apt/sources.list" <<LIST
 deb-src http://deb.debian.org/debian bookworm main
 deb-src http://deb.debian.org/debian-security bookworm-security main
 deb-src http://deb.debian.org/debian bookworm-updates main
 LIST
-apt_opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/nonexistent
-  -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-say "fetching Debian's source packages into $work/src (once; later builds reuse the cache)"
-apt-get "${apt_opts[@]}" -qq update
-(cd "$work/src" && apt-get "${apt_opts[@]}" -qq source --download-only "${ORDER[@]}")
-recipe
+  apt_opts=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o Dir::Etc::sourceparts=/nonexistent
+    -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
+  say "fetching Debian's source packages into $work/src (once; later builds reuse the cache)"
+  apt-get "${apt_opts[@]}" -qq update
+  (cd "$work/src" && apt-get "${apt_opts[@]}" -qq source --download-only "${ORDER[@]}")
+  recipe
+  say "done in $((SECONDS - started)) s, in $prefix"
+}
 
-rm -rf "$work"
-touch "$cache/$key/done"
-say "done in $((SECONDS - started)) s, in $prefix"
+# One builder per key at a time: the work folder is removed and rebuilt from scratch, so a second
+# build waits for the first and then reuses what it built.
+build_once "$cache/$key" fetch_and_build
 echo "$prefix"
