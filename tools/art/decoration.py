@@ -343,6 +343,20 @@ def orn_crown():
 ORNAMENTS = [("bow", orn_bow), ("wings", orn_wings), ("charm", orn_charm), ("studs", orn_studs), ("flower", orn_flower), ("crown", orn_crown)]
 
 # Backdrops: canvas px (1360 x 768), placed in the world at scale 1.30208 like the workshop's.
+
+# Where the finale draws over a backdrop (canvas px): the string of bulbs and its two lamps along
+# the top right (lights() below), and the next button, which waits at world (7.3, 1) in both
+# decoration stations (2.2 x 1.0 units). A backdrop's props keep out of both.
+FINALE_LIGHTS = (585, 100, 1360, 205)
+FINALE_NEXT_BUTTON = (1240.6 - 84.5, 307.2 - 38.4, 1240.6 + 84.5, 307.2 + 38.4)
+
+def clear_of_finale(x0, y0, x1, y1, margin=8):
+    """whether the box (x0, y0)-(x1, y1) keeps clear of the finale's lights and next button"""
+    for bx0, by0, bx1, by1 in (FINALE_LIGHTS, FINALE_NEXT_BUTTON):
+        if x0 < bx1 + margin and x1 > bx0 - margin and y0 < by1 + margin and y1 > by0 - margin:
+            return False
+    return True
+
 def backdrop_doc(name, body, defs=""):
     write(name, doc(0, 0, 1360, 768, body, defs))
 
@@ -450,8 +464,14 @@ def bg_candy(rnd):
         a0 = math.radians(i * 15); a1 = math.radians(i * 15 + 7.5)
         if i % 2 == 0:
             b += P(f"M 980 380 L {f(980+1600*math.cos(a0))} {f(380+1600*math.sin(a0))} L {f(980+1600*math.cos(a1))} {f(380+1600*math.sin(a1))} Z", "#FFE8F1")
+    # A ball drawn under the finale's lights or its next button goes to the next free place of
+    # these instead: down the right edge, and on the left, which the finale leaves empty.
+    free = iter([(1318, 690), (520, 240), (330, 560), (1318, 440), (180, 330)])
     for _ in range(16):
         x, y, r = rnd.uniform(620, 1340), rnd.uniform(80, 740), rnd.uniform(14, 26)
+        if not clear_of_finale(x - r, y - r, x + r, y + r):
+            x, y = next(free)
+            assert clear_of_finale(x - r, y - r, x + r, y + r)
         col = rnd.choice([C["teal_l"], C["yellow"], C["orange_l"], C["blue_l"]])
         b += circle(x, y, r, col, OUT, 3) + P(f"M {f(x-r*0.5)} {f(y-r*0.4)} C {f(x-r*0.2)} {f(y-r*0.7)} {f(x+r*0.2)} {f(y-r*0.7)} {f(x+r*0.4)} {f(y-r*0.5)}", "none", "#FFFFFF", 4)
     return b, ""
@@ -460,9 +480,11 @@ def bg_court(rnd):
     b = rect(0, 0, 1360, 480, 0, "#5C8FD6")
     for y in range(40, 480, 60):
         b += line(0, y, 1360, y, "#4F7FC2", 4)
-    b += rect(1020, 90, 200, 140, 8, "#FFFFFF", OUT, 4) + rect(1080, 150, 80, 60, 4, "none", C["red"], 6)
-    b += ellipse(1120, 250, 46, 10, "none", C["orange"], 8)
-    b += P("M 1080 256 L 1096 320 L 1144 320 L 1160 256", "none", "#FFFFFF", 3, 'stroke-dasharray="6 6"')
+    hx, hy = 400, 130  # the hoop's backboard, left of the finale's lights and the next button
+    assert clear_of_finale(hx - 100, hy, hx + 100, hy + 230)
+    b += rect(hx - 100, hy, 200, 140, 8, "#FFFFFF", OUT, 4) + rect(hx - 40, hy + 60, 80, 60, 4, "none", C["red"], 6)
+    b += ellipse(hx, hy + 160, 46, 10, "none", C["orange"], 8)
+    b += P(f"M {hx - 40} {hy + 166} L {hx - 24} {hy + 230} L {hx + 24} {hy + 230} L {hx + 40} {hy + 166}", "none", "#FFFFFF", 3, 'stroke-dasharray="6 6"')
     b += rect(0, 480, 1360, 288, 0, "#E7B07A", OUT, 3)
     for x in range(0, 1360, 120):
         b += line(x, 480, x - 160, 768, "#D39A63", 3)

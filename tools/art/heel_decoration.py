@@ -14,7 +14,7 @@ import random
 from common import *
 from ui import round_button
 from joining import PUMP, STILETTO, OUTSOLE, closed, bbox, centred_doc, seam_d, part_sprite
-from decoration import backdrop_doc, thumb_doc, star_shape, heart_shape
+from decoration import backdrop_doc, thumb_doc, star_shape, heart_shape, clear_of_finale
 
 SW = SW_W
 SHOE_VB = (-240, -180, 480, 360)
@@ -461,7 +461,8 @@ def bg_ballroom(rnd):
         b += P(f"M {x} 0 L {x + 200} 0 C {x + 170} 200 {x + 190} 420 {x + 200} 640 L {x} 640 Z", "#B8283C", OUT, 4)
         for k in range(1, 4):
             b += P(f"M {x + k * 50} 0 C {x + k * 50 - 10} 220 {x + k * 50 + 6} 430 {x + k * 50} 640", "none", "#8E1C2C", 4)
-    cx = 680  # the chandelier
+    cx = 400  # the chandelier, left of the finale's lights (its arms reach 160 px either way)
+    assert clear_of_finale(cx - 160, 0, cx + 160, 270)
     b += line(cx, 0, cx, 110, OUT, 4)
     b += P(f"M {cx - 160} 150 C {cx - 80} 210 {cx + 80} 210 {cx + 160} 150", "none", C["gold_d"], 8)
     for k in range(7):
