@@ -480,7 +480,9 @@ def bg_court(rnd):
     b = rect(0, 0, 1360, 480, 0, "#5C8FD6")
     for y in range(40, 480, 60):
         b += line(0, y, 1360, y, "#4F7FC2", 4)
-    hx, hy = 400, 130  # the hoop's backboard, left of the finale's lights and the next button
+    # the hoop's backboard: left of the finale's lights and the next button, and low enough to
+    # stay wholly behind the option board (its top at 183 px) until the finale clears it away
+    hx, hy = 400, 200
     assert clear_of_finale(hx - 100, hy, hx + 100, hy + 230)
     b += rect(hx - 100, hy, 200, 140, 8, "#FFFFFF", OUT, 4) + rect(hx - 40, hy + 60, 80, 60, 4, "none", C["red"], 6)
     b += ellipse(hx, hy + 160, 46, 10, "none", C["orange"], 8)
