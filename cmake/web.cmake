@@ -43,8 +43,9 @@ target_link_libraries(atelier_web_libs INTERFACE
   "${ATELIER_WEB_PREFIX}/lib/libSDL2_image.a" "${ATELIER_WEB_PREFIX}/lib/libfreetype.a"
   "${ATELIER_WEB_PREFIX}/lib/libSDL2.a")
 
-# The page's files: atelier.js, atelier.wasm, and atelier.data with the content folder and the
-# UI font, mounted at /content and at the font's own path; index.html and the rest of the site
+# The page's files: atelier.js, atelier.wasm, atelier.data with the content folder (its sounds
+# cut down, see below) and the UI font, mounted at /content and at the font's own path, and
+# atelier.sounds; index.html and the rest of the site
 # beside them (tools/web/finish_site.py, after the link).
 file(WRITE ${PROJECT_BINARY_DIR}/web_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 set(ATELIER_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
@@ -60,6 +61,17 @@ add_custom_command(OUTPUT ${ATELIER_WEB_FONT_SUBSET}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/subset_font.py ${ATELIER_WEB_FONT} ${ATELIER_WEB_TEXTS}
   COMMENT "The UI font, cut down to what the game draws")
 add_custom_target(atelier_web_font DEPENDS ${ATELIER_WEB_FONT_SUBSET})
+# The content as the page gets it (tools/web/stage_content.py): the first scene's files in
+# atelier.data, the sounds whole in atelier.sounds, which the page fetches while the game starts.
+set(ATELIER_WEB_CONTENT ${PROJECT_BINARY_DIR}/web_content)
+set(ATELIER_WEB_SOUNDS ${PROJECT_BINARY_DIR}/atelier.sounds)
+file(GLOB_RECURSE ATELIER_WEB_CONTENT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+add_custom_command(OUTPUT ${ATELIER_WEB_SOUNDS}
+  COMMAND ${ATELIER_WEB_PYTHON} ${PROJECT_SOURCE_DIR}/tools/web/stage_content.py ${PROJECT_SOURCE_DIR}/content
+          ${ATELIER_WEB_CONTENT} ${ATELIER_WEB_SOUNDS}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/stage_content.py ${ATELIER_WEB_CONTENT_FILES}
+  COMMENT "The content for the page: the first scene's files, and the sounds fetched after them")
+add_custom_target(atelier_web_content DEPENDS ${ATELIER_WEB_SOUNDS})
 set(ATELIER_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
@@ -67,7 +79,7 @@ set(ATELIER_WEB_LINK_OPTIONS
   # SDL's audio for the browser calls these from its JavaScript (read from a file: the shell
   # would take their '$' for its own).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_BINARY_DIR}/web_library_functions.json"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','allocateUTF8']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','allocateUTF8','FS']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${ATELIER_WEB_CONTENT}@/content"
   "SHELL:--preload-file ${ATELIER_WEB_FONT_SUBSET}@${ATELIER_WEB_FONT}")

@@ -428,7 +428,7 @@ async function firstVisitOnAPhone(url, figures, out) {
       const header = Object.keys(response.headers).find((h) => h.toLowerCase() === "content-encoding");
       files[name] = { bytes: finished.get(id), encoding: header ? response.headers[header] : "identity" };
     }
-    for (const name of ["index.html", "atelier.js", "atelier.wasm", "atelier.data"]) {
+    for (const name of ["index.html", "atelier.js", "atelier.wasm", "atelier.data", "atelier.sounds"]) {
       assert.ok(files[name], `${name} was not downloaded`);
       assert.ok(["br", "gzip"].includes(files[name].encoding), `${name} came uncompressed`);
     }

@@ -24,8 +24,8 @@ import shutil
 import subprocess
 import sys
 
-# What the page downloads, in the order of their size on the bar.
-GAME_FILES = ["atelier.wasm", "atelier.data", "atelier.js"]
+# What the page downloads: the bar counts the wasm and the data, the sounds come in after them.
+GAME_FILES = ["atelier.wasm", "atelier.data", "atelier.sounds", "atelier.js"]
 ICON_SIZES = [192, 512]
 ART_TAG = re.compile(r"<!--art:([a-z0-9_]+\.svg)-->")
 

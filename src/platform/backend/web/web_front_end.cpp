@@ -96,6 +96,7 @@ struct WebFrontEnd::Impl {
     SteadyClock clock;
     bool hidden = false;
     bool soundPending = false;
+    bool soundsIn = false;  // the page wrote the whole sound files (SoundsIn)
     bool quit = false;
     bool driverDone = false;
     FingerPointer fingers;  // the first finger down is the pointer
@@ -172,9 +173,10 @@ bool WebFrontEnd::Open(World& world) {
     p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.gl, p.options.fontPath);
     if (!p.renderer->Ready()) return false;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
-    // The sound opens after the first frame (RunFrame): the browser keeps it suspended until the
-    // player's first touch anyway, and opening it, with the music the menu starts, costs the first
-    // frame a good share of its time on a phone.
+    // The sound opens after the first frame (RunFrame), once the page has written the whole sound
+    // files: the browser keeps it suspended until the player's first touch anyway, and opening
+    // it, with the music the menu starts, costs the first frame a good share of its time on a
+    // phone. Until then the voices play on the timing model alone.
     p.soundPending = !p.options.mute;
     int pw = cssWidth, ph = cssHeight;
     p.Pixels(pw, ph);
@@ -193,6 +195,8 @@ void WebFrontEnd::PageHidden(bool hidden) {
     if (p.mixer) p.mixer->SetPaused(hidden);
     Log::Info(hidden ? "APP: the page is hidden, the game clock stands still" : "APP: the page is shown again");
 }
+
+void WebFrontEnd::SoundsIn() { impl_->soundsIn = true; }
 
 void WebFrontEnd::PageBack() {
     if (impl_->world) impl_->world->GetInput().BackKey();
@@ -264,7 +268,7 @@ bool WebFrontEnd::RunFrame() {
     p.Events();
     if (p.quit || world.App().QuitRequested()) return false;
     if (p.hidden) return true;  // the whole game clock stands still
-    if (p.soundPending && p.frames > 0) p.OpenSound();
+    if (p.soundPending && p.soundsIn && p.frames > 0) p.OpenSound();
     world.Step(p.clock.Tick());
     // The picture of the world as the frame left it; the browser shows it when the frame returns.
     p.renderer->Draw(world);
@@ -326,6 +330,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void atelier_back() {
     if (engine::thePage) engine::thePage->PageBack();
+}
+
+// The page has written the whole sound files over the cut-down ones of the first download.
+EMSCRIPTEN_KEEPALIVE void atelier_sounds_in() {
+    if (engine::thePage) engine::thePage->SoundsIn();
 }
 
 // The current scene's name (a static buffer, valid until the next call).

@@ -5,12 +5,14 @@
 // and the page's Back (the browser's back gesture, routed here by the page) are the Back key.
 // While the page is hidden the game clock and the sound stand still, as on a phone in the
 // background. The sound opens after the first frame (the browser holds it until the player's
-// first touch in any case). A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
+// first touch in any case), once the page has the sounds: the first download carries each sound
+// cut down to what a scene reads of it (its channels, rate and length), and the page writes the
+// whole files over them while the game starts, then says so (atelier_sounds_in). A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
 // page hears of its end through Module.onDriverEnded(code). Registered as "page", available only in the browser build.
 //
 // RunInPage hands the frames to the browser and returns only in name: the page keeps calling
 // RunFrame until it says the run is over. For the page's script, the build exports a few
-// functions (atelier_back, atelier_scene, atelier_locate, atelier_active, atelier_frame_stats);
+// functions (atelier_back, atelier_sounds_in, atelier_scene, atelier_locate, atelier_active, atelier_frame_stats);
 // see web_front_end.cpp.
 #pragma once
 
@@ -38,6 +40,8 @@ public:
     // What the page tells the game.
     void PageHidden(bool hidden);
     void PageBack();
+    // The whole sound files are in place of the cut-down ones: the sound may open.
+    void SoundsIn();
 
     struct Impl;
 
