@@ -638,7 +638,8 @@ async function main() {
       assert.match(await page.$eval("#farewell", (f) => f.textContent), /Thank you for playing/);
       await canvasPicture(page, path.join(args.out, "web-farewell.png")).catch(() => {});
       const again = await page.$eval("#again", (b) => { const r = b.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; });
-      await page.touchscreen.tap(again.x, again.y);
+      // The button reloads the page: the look for the first frame is made on the new page only.
+      await Promise.all([page.waitForNavigation({ waitUntil: "load", timeout: 30000 }), page.touchscreen.tap(again.x, again.y)]);
       await until("the game again after 'Play again'", () => page.evaluate(() => !!window.atelierPage && window.atelierPage.firstFrameMs !== null).catch(() => false), 30000);
       assert.equal(await farewellShown(), false, "the thank-you screen stayed after 'Play again'");
       // Quit again; then the browser's back leaves the page for the one before it.
