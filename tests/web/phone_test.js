@@ -415,6 +415,10 @@ async function firstVisitOnAPhone(url, figures, out) {
       await sleep(250);
     }
     const steps = await page.evaluate(() => window.atelierPage.loadedSteps);
+    // The game draws on the context the page made on its canvas while the files came in: it
+    // must have asked for one just like it.
+    const context = await page.evaluate(() => ({ asked: window.atelierPage.gameContext, made: window.atelierPage.contextAttributes }));
+    assert.deepEqual(context.asked, { kind: "webgl", ...context.made }, "the game asks for another WebGL context than the one the page made for it");
     assert.ok(looks[0].shown && looks[0].firstFrame === null, "no loading screen when the page's first bytes are in");
     assert.ok(looks.filter((l) => l.firstFrame === null).every((l) => l.shown), "the loading screen went before the first frame");
     // At least a few steps on the way: how many depends on how the network hands the bytes over.
