@@ -363,19 +363,25 @@ SdlRenderer::Place SdlRenderer::Upload(const unsigned char* rgba, int width, int
         page.height = h;
         page.texture = g.NewTexture(w, h, false);
     }
-    // The picture with its edge pixels repeated around it.
-    std::vector<unsigned char> framed(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (int row = 0; row < h; ++row) {
-        const int from = std::clamp(row - 1, 0, height - 1);
-        unsigned char* out = &framed[static_cast<size_t>(row) * static_cast<size_t>(w) * 4];
-        const unsigned char* in = rgba + static_cast<size_t>(from) * static_cast<size_t>(width) * 4;
-        std::memcpy(out + 4, in, static_cast<size_t>(width) * 4);
-        std::memcpy(out, in, 4);
-        std::memcpy(out + static_cast<size_t>(w - 1) * 4, in + static_cast<size_t>(width - 1) * 4, 4);
-    }
+    // The picture, and its edge pixels repeated around it, each straight from the picture's rows:
+    // a framed copy of a full-screen picture would cost its size again in a copy, on the frame
+    // that first draws it.
     Gpu::Page& page = g.pages[static_cast<size_t>(pageIndex)];
     g.Bind(page.texture, &counters_);
-    g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, framed.data());
+    const size_t row = static_cast<size_t>(width) * 4;
+    g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x + 1, y + 1, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    std::vector<unsigned char> edge(static_cast<size_t>(std::max(w, h)) * 4);
+    for (const int from : {0, height - 1}) {
+        const unsigned char* in = rgba + static_cast<size_t>(from) * row;
+        std::memcpy(edge.data() + 4, in, row);
+        std::memcpy(edge.data(), in, 4);
+        std::memcpy(edge.data() + static_cast<size_t>(w - 1) * 4, in + row - 4, 4);
+        g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, from == 0 ? y : y + h - 1, w, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    }
+    for (const int column : {0, width - 1}) {
+        for (int r = 0; r < height; ++r) std::memcpy(edge.data() + static_cast<size_t>(r) * 4, rgba + static_cast<size_t>(r) * row + static_cast<size_t>(column) * 4, 4);
+        g.gl.TexSubImage2D(GL_TEXTURE_2D, 0, column == 0 ? x : x + w - 1, y + 1, 1, height, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    }
     ++counters_.texturesCreated;
     const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
     Place place;
