@@ -86,10 +86,14 @@ bool Assets::ReadText(const std::string& path, std::string& out, std::string& er
 bool Assets::ReadPicture(const std::string& path, std::string& out, std::string& error) const {
     if (!ReadText(path, out, error)) return false;
     if (FileKindOf(path) != FileKind::Picture || !std::string_view(path).ends_with(".svg")) return true;
-    SvgDocument checked;
-    if (SvgDocument::Parse(out, path, checked, error)) return true;
-    out.clear();
-    return false;
+    // Checked by the reader, and with its dashed strokes cut into dashes for the rasteriser.
+    std::string cut;
+    if (!SvgDocument::CutDashes(out, path, cut, error)) {
+        out.clear();
+        return false;
+    }
+    out = std::move(cut);
+    return true;
 }
 
 SpriteAsset Assets::Sprite(const std::string& path) {

@@ -195,30 +195,48 @@ PathCost CostOf(const pugi::xml_node& e, long maxSegments) {
     return {};
 }
 
-// An element's own stroke-dasharray (the attribute, or a declaration in its style), if it has one.
-std::optional<std::string_view> OwnDashArray(const pugi::xml_node& e) {
+// An element's own value of a presentation property: the last declaration of it in its style
+// (a style wins over attributes), else the attribute of that name.
+std::optional<std::string_view> OwnProperty(const pugi::xml_node& e, std::string_view name) {
     std::string_view style = e.attribute("style").value();
-    for (size_t at = style.find("stroke-dasharray"); at != std::string_view::npos; at = style.find("stroke-dasharray", at + 1)) {
-        std::string_view rest = style.substr(at + 16);
-        rest = Trim(rest);
-        if (rest.empty() || rest.front() != ':') continue;
+    std::optional<std::string_view> found;
+    for (size_t at = style.find(name); at != std::string_view::npos; at = style.find(name, at + 1)) {
+        if (at > 0 && style[at - 1] != ';' && !IsSpace(style[at - 1])) continue;  // "xstroke", "-stroke"
+        std::string_view rest = Trim(style.substr(at + name.size()));
+        if (rest.empty() || rest.front() != ':') continue;  // "stroke-width" when looking for "stroke"
         rest.remove_prefix(1);
-        return rest.substr(0, rest.find(';'));
+        found = Trim(rest.substr(0, rest.find(';')));
     }
-    if (const pugi::xml_attribute a = e.attribute("stroke-dasharray")) return std::string_view(a.value());
+    if (found) return found;
+    if (const pugi::xml_attribute a = e.attribute(std::string(name).c_str())) return std::string_view(a.value());
     return std::nullopt;
 }
 
-// The length of one round of a dash pattern ("6 5", "4,3"); 0 for none ("none", empty, all zero).
-double DashPeriod(std::string_view pattern) {
-    double total = 0, value = 0;
-    int count = 0;
+std::optional<std::string_view> OwnDashArray(const pugi::xml_node& e) { return OwnProperty(e, "stroke-dasharray"); }
+
+// A dash pattern's lengths, as the rasteriser takes them: each number's magnitude, an odd list
+// repeated to make pairs; empty for none ("none", empty, all zero).
+std::vector<double> DashPattern(std::string_view pattern) {
+    std::vector<double> lengths;
+    double value = 0, total = 0;
     while (LeadingNumber(pattern, value)) {
+        lengths.push_back(std::abs(value));
         total += std::abs(value);
-        ++count;
         while (!pattern.empty() && std::isalpha(static_cast<unsigned char>(pattern.front()))) pattern.remove_prefix(1);  // px
     }
-    return count % 2 == 1 ? 2 * total : total;  // an odd list repeats to make pairs
+    if (!(total > 0)) return {};
+    if (lengths.size() % 2 == 1) {
+        const std::vector<double> once = lengths;
+        lengths.insert(lengths.end(), once.begin(), once.end());
+    }
+    return lengths;
+}
+
+// The length of one round of a dash pattern ("6 5", "4,3"); 0 for none.
+double DashPeriod(std::string_view pattern) {
+    double total = 0;
+    for (const double length : DashPattern(pattern)) total += length;
+    return total;
 }
 
 bool ReadSize(const pugi::xml_node& root, SvgBox& box, std::string& error) {
@@ -239,6 +257,153 @@ bool ReadSize(const pugi::xml_node& root, SvgBox& box, std::string& error) {
     box = {0, 0, w, h};
     return true;
 }
+
+// A coordinate attribute (x, cx, x1, ...), signed; 0 when missing or not a number.
+double Coordinate(const pugi::xml_node& element, const char* name) {
+    std::string_view text = element.attribute(name).value();
+    double value = 0;
+    return LeadingNumber(text, value) ? value : 0;
+}
+
+void AppendNumber(std::string& d, double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, " %.3f", v);
+    d += buffer;
+}
+
+void AppendPoint(std::string& d, char command, double x, double y) {
+    d += ' ';
+    d += command;
+    AppendNumber(d, x);
+    AppendNumber(d, y);
+}
+
+// The outline a drawn element strokes, as path data, starting where the rasteriser starts it;
+// nothing for an element that is not a shape or has no size.
+std::optional<std::string> OutlineOf(const pugi::xml_node& e) {
+    const std::string_view name = e.name();
+    constexpr double k = 0.5522847493;  // a quarter circle's control arm, per radius
+    std::string d;
+    auto cubic = [&d](double x1, double y1, double x2, double y2, double x, double y) {
+        AppendPoint(d, 'C', x1, y1);
+        AppendNumber(d, x2);
+        AppendNumber(d, y2);
+        AppendNumber(d, x);
+        AppendNumber(d, y);
+    };
+    if (name == "path") return std::string(e.attribute("d").value());
+    if (name == "line") {
+        AppendPoint(d, 'M', Coordinate(e, "x1"), Coordinate(e, "y1"));
+        AppendPoint(d, 'L', Coordinate(e, "x2"), Coordinate(e, "y2"));
+        return d;
+    }
+    if (name == "polyline" || name == "polygon") {
+        std::string_view points = e.attribute("points").value();
+        double x = 0, y = 0;
+        for (char command = 'M'; LeadingNumber(points, x) && LeadingNumber(points, y); command = 'L') AppendPoint(d, command, x, y);
+        if (d.empty()) return std::nullopt;
+        if (name == "polygon") d += " Z";
+        return d;
+    }
+    if (name == "circle" || name == "ellipse") {
+        const double cx = Coordinate(e, "cx"), cy = Coordinate(e, "cy");
+        const double rx = name == "circle" ? NumberAttribute(e, "r") : NumberAttribute(e, "rx");
+        const double ry = name == "circle" ? rx : NumberAttribute(e, "ry");
+        if (!(rx > 0 && ry > 0)) return std::nullopt;
+        AppendPoint(d, 'M', cx + rx, cy);
+        cubic(cx + rx, cy + ry * k, cx + rx * k, cy + ry, cx, cy + ry);
+        cubic(cx - rx * k, cy + ry, cx - rx, cy + ry * k, cx - rx, cy);
+        cubic(cx - rx, cy - ry * k, cx - rx * k, cy - ry, cx, cy - ry);
+        cubic(cx + rx * k, cy - ry, cx + rx, cy - ry * k, cx + rx, cy);
+        d += " Z";
+        return d;
+    }
+    if (name == "rect") {
+        const double x = Coordinate(e, "x"), y = Coordinate(e, "y");
+        const double w = NumberAttribute(e, "width"), h = NumberAttribute(e, "height");
+        if (!(w > 0 && h > 0)) return std::nullopt;
+        double rx = NumberAttribute(e, "rx"), ry = NumberAttribute(e, "ry");
+        if (!e.attribute("rx")) rx = ry;  // one radius given serves both
+        if (!e.attribute("ry")) ry = rx;
+        rx = std::min(rx, w / 2);
+        ry = std::min(ry, h / 2);
+        if (rx < 1e-5 || ry < 1e-4) {
+            AppendPoint(d, 'M', x, y);
+            AppendPoint(d, 'L', x + w, y);
+            AppendPoint(d, 'L', x + w, y + h);
+            AppendPoint(d, 'L', x, y + h);
+        } else {
+            const double ax = rx * (1 - k), ay = ry * (1 - k);
+            AppendPoint(d, 'M', x + rx, y);
+            AppendPoint(d, 'L', x + w - rx, y);
+            cubic(x + w - ax, y, x + w, y + ay, x + w, y + ry);
+            AppendPoint(d, 'L', x + w, y + h - ry);
+            cubic(x + w, y + h - ay, x + w - ax, y + h, x + w - rx, y + h);
+            AppendPoint(d, 'L', x + rx, y + h);
+            cubic(x + ax, y + h, x, y + h - ay, x, y + h - ry);
+            AppendPoint(d, 'L', x, y + ry);
+            cubic(x, y + ay, x + ax, y, x + rx, y);
+        }
+        d += " Z";
+        return d;
+    }
+    return std::nullopt;
+}
+
+// Appends to `d` the dashes of `pattern` along one flattened subpath, the pattern standing
+// `phase` into its round at the subpath's start: an open subpath ("M ... L ...") per dash.
+// Counts the points written into `points`.
+void AppendDashes(const SvgPath::Subpath& sub, const std::vector<double>& pattern, double phase, std::string& d, long& points) {
+    const std::vector<Vec2>& p = sub.points;
+    const std::vector<double>& at = sub.cumulative;
+    const double length = at.back();
+    size_t segment = 0;  // the chord from p[segment] to p[segment + 1] holds the distance asked
+    auto pointAt = [&](double distance) {
+        while (segment + 2 < p.size() && at[segment + 1] < distance) ++segment;
+        const double span = at[segment + 1] - at[segment];
+        const double t = span > 0 ? std::clamp((distance - at[segment]) / span, 0.0, 1.0) : 0.0;
+        return Vec2{static_cast<float>(p[segment].x + (p[segment + 1].x - p[segment].x) * t),
+                    static_cast<float>(p[segment].y + (p[segment + 1].y - p[segment].y) * t)};
+    };
+    double from = -phase;
+    for (size_t i = 0; from < length; i = (i + 1) % pattern.size()) {
+        const double to = from + pattern[i];
+        if (i % 2 == 0 && to > 0 && to > from) {
+            const double a = std::max(from, 0.0), b = std::min(to, length);
+            const Vec2 start = pointAt(a);
+            AppendPoint(d, 'M', start.x, start.y);
+            ++points;
+            for (size_t j = segment + 1; j < p.size() && at[j] < b; ++j) {
+                if (at[j] <= a) continue;
+                AppendPoint(d, 'L', p[j].x, p[j].y);
+                ++points;
+            }
+            const Vec2 end = pointAt(b);
+            AppendPoint(d, 'L', end.x, end.y);
+            ++points;
+        }
+        from = to;
+    }
+}
+
+// Sets a presentation property so that it holds: the attribute, and a declaration at the end
+// of the style when the element has one (a style wins over attributes).
+void Override(pugi::xml_node e, const char* name, const char* value) {
+    pugi::xml_attribute a = e.attribute(name);
+    if (!a) a = e.append_attribute(name);
+    a.set_value(value);
+    if (pugi::xml_attribute style = e.attribute("style")) {
+        std::string text = std::string(Trim(style.value()));
+        if (!text.empty() && text.back() != ';') text += ';';
+        style.set_value((text + name + ":" + value).c_str());
+    }
+}
+
+struct StringWriter final : pugi::xml_writer {
+    std::string& into;
+    explicit StringWriter(std::string& s) : into(s) {}
+    void write(const void* data, size_t size) override { into.append(static_cast<const char*>(data), size); }
+};
 
 }  // namespace
 
@@ -306,6 +471,78 @@ bool SvgDocument::Parse(std::string_view text, const std::string& fileName, SvgD
     if (const auto own = OwnDashArray(root)) rootPeriod = DashPeriod(*own);
     if (!visit.Walk(root, root.attribute("transform") ? Describe(root) : std::string(), rootPeriod, 1)) return false;
     out = std::move(doc);
+    return true;
+}
+
+bool SvgDocument::CutDashes(std::string_view text, const std::string& fileName, std::string& out, std::string& error) {
+    // The reader's checks first: they bound the nesting and the number of dashes walked below.
+    SvgDocument checked;
+    if (!Parse(text, fileName, checked, error)) return false;
+    if (text.find("stroke-dasharray") == std::string_view::npos) {
+        out = std::string(text);
+        return true;
+    }
+    pugi::xml_document xml;
+    xml.load_buffer(text.data(), text.size());
+
+    struct Cutter {
+        const std::string& fileName;
+        std::string& error;
+        long points = 0;
+
+        bool Walk(pugi::xml_node node, std::string_view dashes, std::string_view offset) {
+            std::vector<pugi::xml_node> children;
+            for (pugi::xml_node child : node.children()) {
+                if (child.type() == pugi::node_element) children.push_back(child);
+            }
+            for (pugi::xml_node child : children) {
+                if (std::string_view(child.name()) == "defs") continue;  // never drawn as it stands
+                const std::string_view ownDashes = OwnProperty(child, "stroke-dasharray").value_or(dashes);
+                const std::string_view ownOffset = OwnProperty(child, "stroke-dashoffset").value_or(offset);
+                const std::optional<std::string> outline = OutlineOf(child);
+                if (!outline) {
+                    if (!Walk(child, ownDashes, ownOffset)) return false;
+                    continue;
+                }
+                const std::vector<double> pattern = DashPattern(ownDashes);
+                SvgPath path;
+                std::string why;
+                if (pattern.empty() || !SvgPath::Parse(*outline, path, why)) continue;  // solid, or an arc
+                double round = 0;
+                for (const double length : pattern) round += length;
+                std::string_view offsetText = ownOffset;
+                double phase = 0;
+                if (!LeadingNumber(offsetText, phase)) phase = 0;
+                phase = std::fmod(phase, round);
+                if (phase < 0) phase += round;
+                std::string d;
+                for (const SvgPath::Subpath& sub : path.Subpaths()) AppendDashes(sub, pattern, phase, d, points);
+                if (points > kMaxSvgDashPoints) {
+                    error = fileName + ": " + Describe(child) + " brings the points of the file's dashes past " + std::to_string(kMaxSvgDashPoints);
+                    return false;
+                }
+                pugi::xml_node stroke = node.insert_copy_after(child, child);
+                stroke.set_name("path");
+                for (const char* gone : {"id", "d", "x", "y", "width", "height", "rx", "ry", "cx", "cy", "r", "x1", "y1", "x2", "y2", "points",
+                                         "stroke-dashoffset"}) {
+                    stroke.remove_attribute(gone);
+                }
+                stroke.append_attribute("d").set_value(d.empty() ? "M 0 0" : d.c_str());
+                Override(stroke, "fill", "none");
+                Override(stroke, "stroke-dasharray", "none");
+                if (d.empty()) Override(stroke, "stroke", "none");  // every dash fell beyond the end
+                Override(child, "stroke", "none");
+            }
+            return true;
+        }
+    };
+    Cutter cutter{fileName, error};
+    const pugi::xml_node root = xml.document_element();
+    if (!cutter.Walk(root, OwnProperty(root, "stroke-dasharray").value_or(""), OwnProperty(root, "stroke-dashoffset").value_or(""))) return false;
+    std::string written;
+    StringWriter writer(written);
+    xml.save(writer, "", pugi::format_raw);
+    out = std::move(written);
     return true;
 }
 

@@ -38,6 +38,7 @@ namespace engine {
 inline constexpr int kMaxSvgDepth = 64;
 inline constexpr long kMaxSvgSegments = 50000;
 inline constexpr long kMaxSvgDashes = 10000;
+inline constexpr long kMaxSvgDashPoints = 200000;
 
 struct SvgBox {
     float minX = 0, minY = 0, width = 0, height = 0;
@@ -56,6 +57,19 @@ public:
     const SvgBox& Box() const { return box_; }
     // The picture's size in world units.
     Vec2 WorldSize() const { return {box_.width / kSvgUnitsPerWorldUnit, box_.height / kSvgUnitsPerWorldUnit}; }
+
+    // SVG text for the rasteriser, with every dashed stroke drawn as its dashes: each element
+    // whose stroke is dashed (its own stroke-dasharray or one inherited) keeps its fill and loses
+    // its stroke, and a <path> right after it strokes the dashes, one open subpath each, with the
+    // element's own stroke, transform and opacity. The rasteriser's own dashing leaves the last
+    // dash of a path, when the path ends inside one, built from memory it never set: that dash is
+    // drawn as stray spikes across the picture, differently from one load to the next. Dashes are
+    // laid along the flattened outline (SvgPath) from stroke-dashoffset, anew on each subpath, as
+    // the rasteriser laid them. A text without dashes is returned as it is; a dashed path with an
+    // elliptical arc is left to the rasteriser. False with a message naming the file when the
+    // text is refused by Parse, or when the dashes would need more than kMaxSvgDashPoints
+    // points; `out` is then untouched.
+    static bool CutDashes(std::string_view text, const std::string& fileName, std::string& out, std::string& error);
 
     // The <path> whose id is `id`, parsed and flattened in SVG units. False with a message naming
     // the file and the element when it is refused (see the banner); `out` is then untouched.

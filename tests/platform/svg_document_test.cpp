@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <string>
 
 #include "platform/assets.h"
@@ -14,6 +15,7 @@
 
 using engine::SvgDocument;
 using engine::SvgPath;
+using engine::Vec2;
 
 namespace {
 
@@ -193,7 +195,7 @@ TEST(SvgDocument, PicturesForDrawingPassTheReadersChecks) {
     const fs::path folder = fs::path(::testing::TempDir()) / ("atelier_svg_pictures_" + std::to_string(::getpid()));
     fs::create_directories(folder / "art");
     const std::string fine = R"(<svg viewBox="0 0 10 10"><path id="p" d="M0 0 h 1000" stroke-dasharray=".01"/></svg>)";
-    const std::string good = R"(<svg viewBox="0 0 10 10"><path d="M0 0 h 10" stroke-dasharray="2"/></svg>)";
+    const std::string good = R"(<svg viewBox="0 0 10 10"><path d="M0 0 h 10" stroke="#000"/></svg>)";
     std::ofstream(folder / "art/fine.svg") << fine;
     std::ofstream(folder / "art/good.svg") << good;
     std::ofstream(folder / "art/fine.png") << fine;  // not read as SVG
@@ -209,6 +211,86 @@ TEST(SvgDocument, PicturesForDrawingPassTheReadersChecks) {
     fs::remove_all(folder);
 }
 
+// The `d` of the path that strokes the dashes in CutDashes' output (the one element whose
+// pattern is "none"), or "" when there is none.
+std::string DashesOf(const std::string& svg) {
+    const size_t mark = svg.find("stroke-dasharray=\"none\"");
+    if (mark == std::string::npos) return "";
+    const size_t tag = svg.rfind('<', mark);
+    const size_t d = svg.find(" d=\"", tag);
+    if (d == std::string::npos || d > svg.find('>', tag)) return "";
+    return svg.substr(d + 4, svg.find('"', d + 4) - d - 4);
+}
+
+// Dashed strokes reach the rasteriser as their dashes, each an open subpath of its own, laid out
+// by the pattern, its offset and the outline's own start; the element keeps its fill.
+TEST(SvgDocument, DashedStrokesAreCutIntoTheirDashes) {
+    struct Case {
+        const char* element;  // inside <svg viewBox="0 0 100 100">
+        size_t dashes;
+        Vec2 firstFrom, firstTo, lastFrom, lastTo;
+    };
+    const Case cases[] = {
+        {R"(<path d="M0 0 L100 0" stroke="#000" stroke-dasharray="10 5"/>)", 7, {0, 0}, {10, 0}, {90, 0}, {100, 0}},
+        {R"(<path d="M0 0 L100 0" stroke="#000" stroke-dasharray="10 5" stroke-dashoffset="3"/>)", 7, {0, 0}, {7, 0}, {87, 0}, {97, 0}},
+        // Before the start of the round: the path starts 11 into it, in the gap.
+        {R"(<path d="M0 0 L100 0" stroke="#000" stroke-dasharray="10 5" stroke-dashoffset="-4"/>)", 7, {4, 0}, {14, 0}, {94, 0}, {100, 0}},
+        {R"(<line x1="0" y1="0" x2="100" y2="0" stroke="#000" stroke-dasharray="10"/>)", 5, {0, 0}, {10, 0}, {80, 0}, {90, 0}},
+        {R"(<g stroke-dasharray="10 5"><line x1="0" y1="0" x2="100" y2="0" stroke="#000"/></g>)", 7, {0, 0}, {10, 0}, {90, 0}, {100, 0}},
+        {R"(<path d="M0 0 L100 0" style="stroke:#000; stroke-dasharray: 10 5"/>)", 7, {0, 0}, {10, 0}, {90, 0}, {100, 0}},
+        // A dash round a corner keeps the corner; one ends where the outline closes.
+        {R"(<rect x="0" y="0" width="20" height="10" fill="#fff" stroke="#000" stroke-dasharray="15 5"/>)", 3, {0, 0}, {15, 0}, {10, 10}, {0, 5}},
+        // A ring starts at its right and runs on down; its last dash ends where the ring began.
+        {R"(<circle cx="50" cy="50" r="40" fill="none" stroke="#000" stroke-dasharray="12 4"/>)", 16, {90, 50}, {88.2f, 61.7f}, {88.4f, 38.8f}, {90, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const std::string svg = std::string(R"(<svg viewBox="0 0 100 100">)") + c.element + "</svg>";
+        std::string out, error;
+        ASSERT_TRUE(SvgDocument::CutDashes(svg, "art/d.svg", out, error)) << error;
+        SvgPath dashes;
+        ASSERT_TRUE(SvgPath::Parse(DashesOf(out), dashes, error)) << out << ": " << error;
+        const auto& subpaths = dashes.Subpaths();
+        ASSERT_EQ(subpaths.size(), c.dashes) << out;
+        auto near = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y) < 0.5f; };
+        EXPECT_TRUE(near(subpaths.front().points.front(), c.firstFrom)) << out;
+        EXPECT_TRUE(near(subpaths.front().points.back(), c.firstTo)) << out;
+        EXPECT_TRUE(near(subpaths.back().points.front(), c.lastFrom)) << out;
+        EXPECT_TRUE(near(subpaths.back().points.back(), c.lastTo)) << out;
+        for (const auto& sub : subpaths) EXPECT_FALSE(sub.closed);
+        // The element itself strokes no more.
+        EXPECT_NE(out.find(R"(stroke="none")"), std::string::npos) << out;
+    }
+    // A filled shape keeps its fill; the dashes carry no fill of their own.
+    std::string out, error;
+    ASSERT_TRUE(SvgDocument::CutDashes(R"(<svg viewBox="0 0 100 100"><rect width="20" height="10" fill="#fff" stroke="#000" stroke-dasharray="15 5"/></svg>)",
+                                       "art/d.svg", out, error));
+    EXPECT_NE(out.find(R"(<rect width="20" height="10" fill="#fff" stroke="none")"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(fill="none")"), std::string::npos) << out;
+
+    // Nothing dashed, or a pattern of none: the text comes back as it was.
+    for (const std::string& solid : {std::string(R"(<svg viewBox="0 0 10 10"><path d="M0 0 h 10" stroke="#000"/></svg>)"),
+                                    std::string(R"(<svg viewBox="0 0 10 10"><path d="M0 0 h 10" stroke="#000" stroke-dasharray="none"/></svg>)")}) {
+        ASSERT_TRUE(SvgDocument::CutDashes(solid, "art/d.svg", out, error)) << error;
+        EXPECT_EQ(out.find("<path", out.find("<path") + 1), std::string::npos) << out;  // no second path
+        EXPECT_EQ(out.find(R"(stroke="none")"), std::string::npos) << out;
+    }
+}
+
+// What the reader refuses is refused here too, and so are more dash points than the bound.
+TEST(SvgDocument, CuttingDashesRefusesWhatItCannotFinish) {
+    std::string out = "untouched", error;
+    EXPECT_FALSE(SvgDocument::CutDashes(R"(<svg viewBox="0 0 10 10"><path d="M0 0 h 1000" stroke-dasharray=".01"/></svg>)", "art/d.svg", out, error));
+    EXPECT_EQ(error.rfind("art/d.svg: <path> has a dash pattern too fine", 0), 0u) << error;
+    // Each path is within the reader's dash bound (10,000 dashes of two points), the file is not.
+    std::string many = R"(<svg viewBox="0 0 10 10">)";
+    for (int i = 0; i < 11; ++i) many += R"(<path d="M0 0 h 1000" stroke="#000" stroke-dasharray=".05"/>)";
+    many += "</svg>";
+    EXPECT_FALSE(SvgDocument::CutDashes(many, "art/d.svg", out, error));
+    EXPECT_EQ(error, "art/d.svg: <path> brings the points of the file's dashes past " + std::to_string(engine::kMaxSvgDashPoints));
+    EXPECT_EQ(out, "untouched");
+}
+
 // Every SVG under content/ reads, and every outline a scene or clip names reads too (the content
 // tests load those scenes; this names the file when one goes wrong).
 TEST(SvgDocument, EverySvgTheGameShipsReads) {
@@ -217,7 +299,10 @@ TEST(SvgDocument, EverySvgTheGameShipsReads) {
     for (const auto& entry : fs::recursive_directory_iterator(assets.Root())) {
         if (entry.path().extension() != ".svg") continue;
         std::string error;
-        EXPECT_TRUE(assets.Svg(fs::relative(entry.path(), assets.Root()).string(), error)) << error;
+        const std::string file = fs::relative(entry.path(), assets.Root()).string();
+        EXPECT_TRUE(assets.Svg(file, error)) << error;
+        std::string bytes;
+        EXPECT_TRUE(assets.ReadPicture(file, bytes, error)) << error;  // its dashes cut
         ++checked;
     }
     EXPECT_GT(checked, 40);

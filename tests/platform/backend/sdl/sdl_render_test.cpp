@@ -1,5 +1,12 @@
 // Pixels through the real renderer: SDL's offscreen driver with a GL renderer (no display).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/backend/sdl/sdl_pictures.h"
@@ -263,6 +270,59 @@ TEST_F(Pixels, AToolDrawsOverThePictureInItsPixels) {
     EXPECT_TRUE(Near(At(115, 25), {255, 0, 0, 255})) << "beside the box, the picture";
     EXPECT_TRUE(Near(At(700, 300), {0, 0, 255, 255})) << "the line";
     EXPECT_TRUE(Near(At(700, 305), {255, 0, 0, 255}));
+}
+
+// A dashed ring whose last dash runs past the end of the outline, rasterised as the renderer
+// does it (Assets::ReadPicture, then the SVG loader at the drawn size). Left to the loader's own
+// dashing, that last dash was built from memory nobody set: missing, or spikes across the
+// picture, different on each load. Freed blocks of non-zero bytes before each load put such
+// memory where the loader takes its own from, so the fault shows.
+TEST(SvgPictures, ADashedOutlineDrawsTheSameDashesOnEveryLoad) {
+    testing_support::TempFolder folder("dashed_ring");
+    folder.Write("art/ring.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+<circle cx="50" cy="50" r="40" fill="none" stroke="#BC3434" stroke-width="3" stroke-linecap="round" stroke-linejoin="round" stroke-dasharray="14 6"/>
+</svg>)");
+    engine::Assets assets(folder.Root());
+    std::vector<unsigned char> first;
+    for (int load = 0; load < 12; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        for (int block = 0; block < 200; ++block) {
+            const size_t size = size_t{256} << (block % 10);
+            void* p = std::malloc(size);
+            ASSERT_NE(p, nullptr);
+            std::memset(p, 0x40 + (load * 7 + block) % 40, size);
+            std::free(p);
+        }
+        std::string bytes, error;
+        ASSERT_TRUE(assets.ReadPicture("art/ring.svg", bytes, error)) << error;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, 100, 100);
+        SDL_RWclose(rw);
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(rgba, nullptr);
+        std::vector<unsigned char> pixels(100 * 100 * 4);
+        for (int y = 0; y < 100; ++y) std::memcpy(&pixels[static_cast<size_t>(y) * 400], static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch, 400);
+        SDL_FreeSurface(rgba);
+        auto alpha = [&pixels](int x, int y) { return pixels[static_cast<size_t>(y * 100 + x) * 4 + 3]; };
+        // Nothing off the ring's band (its half width, a round cap and a pixel of smoothing).
+        int strays = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const double r = std::hypot(x + 0.5 - 50, y + 0.5 - 50);
+                if (alpha(x, y) > 0 && std::abs(r - 40) > 3.5) ++strays;
+            }
+        }
+        EXPECT_EQ(strays, 0);
+        // The first dash, the gap after it, and the last dash (the one cut short by the end).
+        auto onRing = [&](double radians) { return alpha(static_cast<int>(50 + 40 * std::cos(radians)), static_cast<int>(50 + 40 * std::sin(radians))); };
+        EXPECT_GT(onRing(0.175), 128) << "first dash";
+        EXPECT_EQ(onRing(0.425), 0) << "first gap";
+        EXPECT_GT(onRing(6.14), 128) << "last dash";
+        if (load == 0) first = pixels;
+        EXPECT_TRUE(pixels == first) << "this load differs from the first";
+    }
 }
 
 }  // namespace
