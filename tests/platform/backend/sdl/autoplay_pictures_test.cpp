@@ -7,10 +7,11 @@
 // A pixel matches when each colour channel is within kChannelSlack of the reference. At most
 // kMaxMismatchShare of a picture's pixels may miss it: the edges of sprite masks, which the
 // stencil buffer cuts at the mask's alpha cutoff where the reference's layer faded them over a
-// pixel, and two drivers' filtering on other machines. Measured on Mesa: most pictures miss in at
-// most 0.04 %, but the upper cutting's start and first cut miss in up to 0.19 % on some runs and
-// none on others (not yet explained: the scissors' moments); masks cutting the wrong side miss by
-// 0.20 % (a station with a small mask) to 15 % (a traced outline), so the test still fails them.
+// pixel, and two drivers' filtering on other machines. Measured on Mesa: every picture matches
+// (0 % over 12 runs) since dashed strokes reach the rasteriser cut into dashes (before, the last
+// dash of some outlines was drawn from unset memory, so its pixels changed from one load to the
+// next); masks cutting the wrong side miss by 0.20 % (a station with a small mask) to 15 % (a
+// traced outline), so the test still fails them.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@
 namespace {
 
 constexpr int kChannelSlack = 40;
-constexpr double kMaxMismatchShare = 0.0025;
+constexpr double kMaxMismatchShare = 0.001;
 constexpr int kMostDrawCalls = 20;
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
