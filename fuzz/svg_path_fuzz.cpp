@@ -1,6 +1,7 @@
 // Fuzz target: the SVG path reader. An input that starts with '<' is read as an SVG document and
 // its outlines "outline" and "outline2" taken from it (the ids the content uses); any other input
-// is a path's `d` text. A path that reads is then walked: points and directions along it.
+// is a path's `d` text. A path that reads is then walked: points and directions along it. A
+// document that reads also has its dashed strokes cut, as the renderer has them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!text.empty() && text.front() == '<') {
         engine::SvgDocument document;
         if (!engine::SvgDocument::Parse(text, "fuzz.svg", document, error)) return 0;
+        std::string cut;
+        engine::SvgDocument::CutDashes(text, "fuzz.svg", cut, error);
         paths.clear();
         for (const char* id : {"outline", "outline2"}) {
             engine::SvgPath path;
