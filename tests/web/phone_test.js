@@ -17,7 +17,9 @@
 // content without an error. Then the bad cases: storage that refuses, no WebAssembly, no WebGL.
 // A first visit on fast 4G with the CPU slowed must show the loading screen and its bar, within
 // the download's budget (the first frame's time and the files' sizes are printed); the server's
-// encodings and --host are checked; a second visit with the server gone plays the first station.
+// encodings and --host are checked; a new release on the server is what the next visit starts
+// and keeps (not a server holding parts of two; a connection too slow to ask starts the kept build
+// whole), and a visit with the server gone plays the first station.
 // Last, the bot plays both lines through every station by touch, a page each. Figures go to
 // DIR/figures.json.
 "use strict";
@@ -498,15 +500,118 @@ async function theServer(site, url, figures) {
   }
 }
 
-// Installable and kept: the manifest and its icons, and after a first visit a second one with the
-// server gone starts the game and plays its first station.
-async function secondVisitOffline(site, figures, out) {
-  const own = await serve(site);  // a server of its own: it is stopped halfway
+// A release of the game for the kept-build test: a copy of the built site whose page and
+// atelier.js say `name`, finished as the build finishes a site (so its version is its own).
+function release(site, root, name) {
+  const dir = path.join(root, name);
+  fs.mkdirSync(dir);
+  for (const file of fs.readdirSync(site, { withFileTypes: true })) {
+    if (file.isFile() && !file.name.startsWith(".")) {
+      fs.cpSync(path.join(site, file.name), path.join(dir, file.name), { preserveTimestamps: true });
+    }
+  }
+  const pageDir = path.join(root, `${name}-page`);
+  fs.cpSync(path.join(__dirname, "../../app/web"), pageDir, { recursive: true });
+  const index = path.join(pageDir, "index.html");
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("</body>", `<script>window.atelierReleasePage = "${name}";</script>\n</body>`));
+  fs.appendFileSync(path.join(dir, "atelier.js"), `\nwindow.atelierReleaseScript = "${name}";\n`);
+  const finish = childProcess.spawnSync("python3", [path.join(__dirname, "../../tools/web/finish_site.py"), "--site", dir,
+    "--page", pageDir, "--content", path.join(__dirname, "../../content")], { encoding: "utf8" });
+  assert.equal(finish.status, 0, `finish_site.py on release ${name}: ${finish.stderr}`);
+  return { dir, version: JSON.parse(fs.readFileSync(path.join(dir, "version.json"), "utf8")).version };
+}
+
+// The server as the page reaches it, through a connection that can be made to barely carry
+// anything: while `slow` is set, the build's version takes longer than the worker waits for it and
+// the worker's own file cannot be had (so the browser keeps the worker it has).
+function throughAProxy(target) {
+  const http = require("node:http");
+  const state = { slow: false };
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    const forward = () => {
+      const upstream = http.request(new URL(req.url, target), { method: req.method, headers: req.headers }, (answer) => {
+        res.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(res);
+      });
+      upstream.on("error", () => res.destroy());
+      req.pipe(upstream);
+    };
+    const name = new URL(req.url, target).pathname;
+    if (state.slow && name.endsWith("/version.json")) {
+      setTimeout(forward, 5000);
+    } else if (state.slow && name.endsWith("/sw.js")) {
+      res.writeHead(503);
+      res.end();
+    } else {
+      forward();
+    }
+  });
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => sockets.delete(socket));
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    state,
+    stop: () => {
+      server.close();
+      for (const socket of sockets) socket.destroy();
+    },
+  })));
+}
+
+// Asks the browser to look for a new worker now, and waits for the one it found to be taken on or
+// refused ("activated" or "redundant"), or says there was none.
+function updateTheWorker(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const worker = registration.installing || registration.waiting;
+    if (!worker) return "no new worker";
+    return new Promise((resolve) => {
+      const settled = () => { if (worker.state === "activated" || worker.state === "redundant") resolve(worker.state); };
+      worker.addEventListener("statechange", settled);
+      settled();
+    });
+  });
+}
+
+// Installable and kept: the manifest and its icons; after a first visit, a new release on the
+// server is what the next visit with the network starts (its page and its files together), and
+// it replaces the kept build whole, while a server holding parts of two releases is not kept and
+// a connection too slow to ask the server starts the kept build (its files with it); with the
+// server gone, a visit starts the kept build and plays its first station.
+async function theKeptBuild(site, figures, out) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), "atelier-releases-"));
+  const a = release(site, root, "a");
+  const b = release(site, root, "b");
+  // Release b with a's atelier.js: a server caught halfway through putting b in place.
+  const torn = { dir: path.join(root, "torn") };
+  fs.cpSync(b.dir, torn.dir, { recursive: true, preserveTimestamps: true });
+  for (const suffix of ["", ".gz", ".br"]) {
+    fs.cpSync(path.join(a.dir, `atelier.js${suffix}`), path.join(torn.dir, `atelier.js${suffix}`), { preserveTimestamps: true });
+  }
+  // What the server serves: a link to one release, swapped at once for another.
+  const live = path.join(root, "live");
+  const publish = (dir) => {
+    fs.symlinkSync(dir, `${live}.next`);
+    fs.renameSync(`${live}.next`, live);
+  };
+  publish(a.dir);
+  const server = await serve(live);  // a server of its own: it is stopped halfway
+  const own = await throughAProxy(server.url);
   const browser = await launch();
   try {
     const { page, errors } = await openGame(browser, own.url);
-    await firstFrame(page);
+    const running = async () => {
+      await firstFrame(page);
+      return page.evaluate(() => `page ${window.atelierReleasePage}, atelier.js ${window.atelierReleaseScript}`);
+    };
+    const kept = () => page.evaluate(() => caches.keys());
+    assert.equal(await running(), "page a, atelier.js a");
     await until("the service worker to keep the game", () => page.evaluate(() => navigator.serviceWorker.controller !== null), 30000);
+    assert.deepEqual(await kept(), [`shoe-atelier-${a.version}`]);
     const manifest = JSON.parse((await httpGet(`${own.url}manifest.webmanifest`)).body.toString("utf8"));
     assert.equal(manifest.name, "Shoe Atelier");
     assert.equal(manifest.orientation, "landscape");
@@ -520,11 +625,34 @@ async function secondVisitOffline(site, figures, out) {
     assert.deepEqual(installabilityErrors, [], "the browser would not install the game");
     await cdp.detach();
 
-    step("the network cut: a second visit");
+    step("a new release behind a connection too slow for it: the kept build starts, whole");
+    publish(b.dir);
+    own.state.slow = true;
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await running(), "page a, atelier.js a", "a visit on a slow connection did not start the kept build whole");
+    own.state.slow = false;
+
+    step("a release caught halfway on the server: the page comes from it, and it is not kept");
+    publish(torn.dir);
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await running(), "page b, atelier.js a", "the visit did not start what the server holds");
+    assert.equal(await updateTheWorker(page), "redundant", "the worker of a release caught halfway was taken on");
+    assert.deepEqual(await kept(), [`shoe-atelier-${a.version}`], "the kept build changed");
+
+    step("a new release: one reload starts it, and it is kept in place of the old one");
+    publish(b.dir);
+    await page.reload({ waitUntil: "load" });
+    assert.equal(await running(), "page b, atelier.js b", "the first visit after a new release did not start it");
+    const taken = await updateTheWorker(page);
+    await until("the new release to be kept alone", async () => (await kept()).join() === `shoe-atelier-${b.version}`, 30000);
+    step(`the new release's worker: ${taken}; kept: ${(await kept()).join(", ")}`);
+
+    step("the network cut: the next visit");
     own.stop();
+    server.stop();
     await until("the server to be gone", () => httpGet(own.url).then(() => false, () => true), 5000);
     await page.reload({ waitUntil: "load" });
-    await firstFrame(page);
+    assert.equal(await running(), "page b, atelier.js b", "the visit without the network did not start the kept release");
     // The first visit stored its first-run marker: no privacy panel now.
     await sleep(500);
     assert.equal(await game.active(page, "MenuCanvas/PrivacyPanel"), false);
@@ -532,10 +660,12 @@ async function secondVisitOffline(site, figures, out) {
     fs.mkdirSync(offline, { recursive: true });
     await playIntoTheFirstStation(page, {}, offline);
     assert.equal(await game.scene(page), "JoggerSole");
-    assert.deepEqual(errors, [], "the page raised errors offline");
+    assert.deepEqual(errors, [], "the page raised errors");
   } finally {
     own.stop();
+    server.stop();
     await browser.close();
+    fs.rmSync(root, { recursive: true, force: true });
   }
 }
 
@@ -722,7 +852,7 @@ async function main() {
 
     await firstVisitOnAPhone(server.url, figures, args.out);
     await theServer(args.site, server.url, figures);
-    await secondVisitOffline(args.site, figures, args.out);
+    await theKeptBuild(args.site, figures, args.out);
     await playEveryStationByTouch(server.url, figures, args.out);
   } finally {
     server.stop();

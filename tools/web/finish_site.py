@@ -7,8 +7,11 @@ and icons, and a compressed copy of every file a browser downloads.
 - index.html: the page with the loading screen's art (the game's own SVGs) inlined, so the first
   bytes already draw it, and the build's file sizes, which drive its bar (a compressed download
   does not tell the page how long the file it unpacks is).
-- sw.js: the service worker, naming this build's files and a version made from their contents:
-  a new build replaces the kept copy, an unchanged one keeps it.
+- sw.js: the service worker, naming this build's files (with the SHA-256 of each, so that it keeps
+  the files of this build and no other) and a version made from their contents: a new build
+  replaces the kept copy, an unchanged one keeps it.
+- version.json: that version, which the worker asks the server for when the page is opened, so
+  that a visit with the network starts the build the server has.
 - manifest.webmanifest and icon-192.png, icon-512.png: drawn from the sneaker card's art.
 - FILE.gz (zopfli) and FILE.br (brotli) beside each file: tools/web/serve.py sends the one the
   browser accepts.
@@ -122,12 +125,7 @@ def main():
     page = page.replace("@ATELIER_BUILD@", json.dumps({"version": version, "sizes": sizes}, sort_keys=True))
 
     icons = [f"icon-{n}.png" for n in ICON_SIZES]
-    kept = ["./", "manifest.webmanifest", *GAME_FILES, *icons]
-    worker = read(os.path.join(args.page, "sw.js"))
-    worker = worker.replace("@ATELIER_VERSION@", version).replace("@ATELIER_FILES@", json.dumps(kept))
-
     write_if_changed(os.path.join(args.site, "index.html"), page)
-    write_if_changed(os.path.join(args.site, "sw.js"), worker)
     write_if_changed(os.path.join(args.site, "manifest.webmanifest"), read(os.path.join(args.page, "manifest.webmanifest")))
     icon_path = os.path.join(args.site, "icon.svg")
     if write_if_changed(icon_path, icon) or not all(os.path.exists(os.path.join(args.site, i)) for i in icons):
@@ -135,6 +133,17 @@ def main():
             fail("rsvg-convert is missing (tools/web/install_deps.sh installs librsvg2-bin)")
         for n, name in zip(ICON_SIZES, icons):
             subprocess.run(["rsvg-convert", "-w", str(n), "-h", str(n), icon_path, "-o", os.path.join(args.site, name)], check=True)
+
+    # The worker last, with what the site's files now hold. The page is checked by the version
+    # it names instead of its bytes: a host may add to a page it serves.
+    kept = {"./": None}
+    for name in ["manifest.webmanifest", *GAME_FILES, *icons]:
+        with open(os.path.join(args.site, name), "rb") as f:
+            kept[name] = hashlib.sha256(f.read()).hexdigest()
+    worker = read(os.path.join(args.page, "sw.js"))
+    worker = worker.replace("@ATELIER_VERSION@", version).replace("@ATELIER_FILES@", json.dumps(kept, indent=2))
+    write_if_changed(os.path.join(args.site, "sw.js"), worker)
+    write_if_changed(os.path.join(args.site, "version.json"), json.dumps({"version": version}) + "\n")
 
     for name in ["index.html", "sw.js", "manifest.webmanifest", *GAME_FILES]:
         compress(os.path.join(args.site, name))
