@@ -37,7 +37,8 @@ set_target_properties(pugixml::pugixml PROPERTIES IMPORTED_LOCATION "${ATELIER_W
   INTERFACE_INCLUDE_DIRECTORIES "${ATELIER_WEB_PREFIX}/include")
 
 add_library(atelier_web_libs INTERFACE)
-target_include_directories(atelier_web_libs SYSTEM INTERFACE "${ATELIER_WEB_PREFIX}/include" "${ATELIER_WEB_PREFIX}/include/SDL2")
+target_include_directories(atelier_web_libs SYSTEM INTERFACE "${ATELIER_WEB_PREFIX}/include" "${ATELIER_WEB_PREFIX}/include/SDL2"
+  "${ATELIER_WEB_PREFIX}/include/freetype2")
 target_link_libraries(atelier_web_libs INTERFACE
   "${ATELIER_WEB_PREFIX}/lib/libSDL2_ttf.a" "${ATELIER_WEB_PREFIX}/lib/libSDL2_mixer.a"
   "${ATELIER_WEB_PREFIX}/lib/libSDL2_image.a" "${ATELIER_WEB_PREFIX}/lib/libfreetype.a"

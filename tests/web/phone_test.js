@@ -801,8 +801,9 @@ async function main() {
         await firstFrame(one);
         await until(`scene ${name}`, async () => (await game.scene(one)) === name, 10000);
         await sleep(500);
-        // The log's errors come in red.
-        const bad = (await game.log(one)).filter((line) => line.includes("\u001b[31m"));
+        // The log's errors come in red; a font engine that cannot start is a warning, and would
+        // leave every text undrawn.
+        const bad = (await game.log(one)).filter((line) => line.includes("\u001b[31m") || line.includes("texts are not drawn"));
         assert.deepEqual(bad, [], `scene ${name} logged errors`);
         assert.deepEqual(raised, [], `scene ${name} raised page errors`);
         await context.close();
