@@ -125,6 +125,12 @@ async function until(what, condition, timeoutMs = 15000) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The page puts its history entry on top at a gesture, when its main thread gets to the touch: a
+// back before that (the sound opening, say, holds the thread for a moment) leaves the page.
+async function backArmed(page) {
+  await until("the page's history entry on top after a gesture", () => page.evaluate(() => !!(history.state && history.state.atelierBack)), 5000);
+}
+
 async function tap(page, objectPath) {
   const p = await game.where(page, objectPath);
   await page.touchscreen.tap(p.x, p.y);
@@ -726,6 +732,7 @@ async function main() {
       await firstFrame(page);
       await sleep(500);
       await page.touchscreen.tap(5, 5);  // the reloaded page's first gesture
+      await backArmed(page);
       await page.goBack();
       await until("the exit question after the browser's back", () => game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg"), 3000);
       await tap(page, "MenuCanvas/ExitPopUp/ExitPopBg/No");
@@ -779,6 +786,7 @@ async function main() {
       // Quit again; then the browser's back leaves the page for the one before it.
       await sleep(500);
       await page.touchscreen.tap(5, 5);
+      await backArmed(page);
       await page.goBack();
       await until("the exit question after the browser's back", () => game.active(page, "MenuCanvas/ExitPopUp/ExitPopBg"), 3000);
       await tap(page, "MenuCanvas/ExitPopUp/ExitPopBg/Yes");
