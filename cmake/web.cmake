@@ -75,6 +75,9 @@ add_custom_command(OUTPUT ${ATELIER_WEB_SOUNDS}
 add_custom_target(atelier_web_content DEPENDS ${ATELIER_WEB_SOUNDS})
 set(ATELIER_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  # The renderer draws with WebGL 1 itself, no extension: the context does not turn on every one
+  # the browser offers when it is made (a good share of the game's start on a phone).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
   # SDL's audio for the browser calls these from its JavaScript (read from a file: the shell
