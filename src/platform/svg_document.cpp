@@ -508,8 +508,7 @@ bool SvgDocument::CutDashes(std::string_view text, const std::string& fileName, 
                 SvgPath path;
                 std::string why;
                 if (pattern.empty() || !SvgPath::Parse(*outline, path, why)) continue;  // solid, or an arc
-                double round = 0;
-                for (const double length : pattern) round += length;
+                const double round = DashPeriod(ownDashes);
                 std::string_view offsetText = ownOffset;
                 double phase = 0;
                 if (!LeadingNumber(offsetText, phase)) phase = 0;
