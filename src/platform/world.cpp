@@ -441,7 +441,8 @@ bool World::ServeSceneLoad(const std::string& name, std::string* errorOut) {
 //                  what the ads need, audio marks the frame's new voices as begun. Nothing is
 //                  drawn here.
 //  14. End         deferred destroys (components, then objects), then a pending scene load (one
-//                  that fails leaves the scene running and calls the OnSceneLoadFailed handler).
+//                  that fails leaves the scene running and calls the OnSceneLoadFailed handler;
+//                  one whose files are still coming stays asked for, see SetSceneGate).
 //
 // The picture is drawn after Step returns, by the front end (front_end.h), from the world as the
 // end of the frame left it: destroyed objects are gone from it and a scene served at the end is
@@ -626,9 +627,18 @@ void World::EndOfFrame() {
     for (const ObjectHandle& h : objects) {
         if (SceneObject* o = h.Get()) DestroyNow(*o);
     }
-    if (hasPendingScene_) {
+    std::string why;
+    const SceneFiles files = hasPendingScene_ && HasScene(pendingScene_) ? SceneFilesOf(pendingScene_, why) : SceneFiles::Ready;
+    if (files == SceneFiles::Failed) {
         hasPendingScene_ = false;
-        std::string why;
+        const std::string asked = pendingScene_;
+        Log::Error("SCENE: cannot load scene '" + asked + "': " + why);
+        if (sceneLoadFailed_) {
+            const SceneLoadFailedHandler handler = sceneLoadFailed_;
+            handler(asked, why);
+        }
+    } else if (hasPendingScene_ && files == SceneFiles::Ready) {
+        hasPendingScene_ = false;
         // Copied: the handler may ask for another scene, which changes pendingScene_.
         const std::string asked = pendingScene_;
         if (!ServeSceneLoad(asked, &why) && sceneLoadFailed_ && HasScene(asked)) {

@@ -98,6 +98,19 @@ public:
     // not in the list (a scene not made yet) is only logged. One handler; a new one replaces it.
     using SceneLoadFailedHandler = std::function<void(const std::string& scene, const std::string& error)>;
     void OnSceneLoadFailed(SceneLoadFailedHandler handler) { sceneLoadFailed_ = std::move(handler); }
+    // Whether a scene's files are all there to build it from. A front end whose content comes
+    // in parts (the browser's) says which scenes must wait for a part still on its way, and
+    // which cannot be built because a part failed to arrive. An asked-for scene that must wait
+    // is not built: the running scene goes on and the load is served at the end of the first
+    // frame the scene is ready (a later request still wins); one whose files failed fails as
+    // a load does, with `why`. LoadSceneNow does not ask. One gate; a new one replaces it.
+    enum class SceneFiles { Ready, Waiting, Failed };
+    using SceneGate = std::function<SceneFiles(const std::string& scene, std::string& why)>;
+    void SetSceneGate(SceneGate gate) { sceneGate_ = std::move(gate); }
+    // Ready when no gate is set.
+    SceneFiles SceneFilesOf(const std::string& scene, std::string& why) const {
+        return sceneGate_ ? sceneGate_(scene, why) : SceneFiles::Ready;
+    }
     const std::string& CurrentSceneName() const { return currentScene_; }
     uint32_t CurrentSceneSerial() const { return sceneSerial_; }
 
@@ -209,6 +222,7 @@ private:
     uint32_t sceneSerial_ = 1;
     std::string pendingScene_;
     SceneLoadFailedHandler sceneLoadFailed_;
+    SceneGate sceneGate_;
     bool hasPendingScene_ = false;
     bool staging_ = false;
     std::vector<ObjectHandle> stagedRoots_;

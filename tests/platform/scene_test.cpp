@@ -141,4 +141,46 @@ TEST_F(SceneTest, TheLastRequestOfAFrameWins) {
     EXPECT_EQ(w->CurrentSceneSerial(), serial + 1) << "reloading the same scene makes it anew";
 }
 
+// A scene whose files are still coming is served once they are in, the running scene going on
+// meanwhile; one whose files failed to come fails as a refused build does, to the handler; a
+// later request still wins over a waiting one.
+TEST_F(SceneTest, AGatedSceneWaitsForItsFilesAndFailsWhenTheyCannotCome) {
+    ASSERT_TRUE(w->LoadSceneNow("First"));
+    auto second = engine::World::SceneFiles::Waiting;
+    w->SetSceneGate([&](const std::string& scene, std::string& why) {
+        if (scene != "Second") return engine::World::SceneFiles::Ready;
+        if (second == engine::World::SceneFiles::Failed) why = "its files could not be downloaded";
+        return second;
+    });
+    std::vector<std::string> failures;
+    w->OnSceneLoadFailed([&](const std::string& scene, const std::string& error) { failures.push_back(scene + ": " + error); });
+
+    w->LoadScene("Second");
+    w.Frames(3);
+    EXPECT_EQ(w->CurrentSceneName(), "First");
+    EXPECT_TRUE(w->Find("FirstRoot"));
+    second = engine::World::SceneFiles::Ready;
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "Second") << "the waiting load is served once the files are in";
+
+    second = engine::World::SceneFiles::Waiting;
+    w->LoadScene("Second");
+    w.Frames(1);
+    w->LoadScene("First");
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "First");
+    second = engine::World::SceneFiles::Ready;
+    w.Frames(2);
+    EXPECT_EQ(w->CurrentSceneName(), "First") << "the later request replaced the waiting one";
+
+    second = engine::World::SceneFiles::Failed;
+    engine::LogCapture log;
+    w->LoadScene("Second");
+    w.Frames(2);
+    EXPECT_EQ(w->CurrentSceneName(), "First");
+    EXPECT_EQ(failures, (std::vector<std::string>{"Second: its files could not be downloaded"}));
+    EXPECT_TRUE(log.Contains("SCENE: cannot load scene 'Second': its files could not be downloaded"));
+    EXPECT_TRUE(w->LoadSceneNow("Second")) << "loading now does not ask the gate";
+}
+
 }  // namespace
