@@ -62,6 +62,7 @@ void LoadingScene::Awake() {
 void LoadingScene::Start() {
     if (LoadingBar) LoadingBar->SetFillAmount(0);
     barFilled = false;
+    fullBar_ = false;
     LoadingTime = kFillRate;
     // Without network there is no interstitial to announce, whatever was asked for.
     const bool adDisplay = showVideoAd && GetWorld().App().NetworkReachable();
@@ -74,19 +75,29 @@ void LoadingScene::Update() {
     if (!LoadingBar) return;
     if (LoadingBar->FillAmount() < 1) {
         LoadingBar->SetFillAmount(LoadingBar->FillAmount() + LoadingTime * GetWorld().Time().deltaTime);
-        if (LoadingBar->FillAmount() >= 1 && !barFilled) {
-            barFilled = true;
-            // Asked for even offline: the wrapper shows it only if one has loaded.
-            if (showVideoAd && MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
-            if (auto fader = ScreenFader::instance) fader->FadingDirection = 1;
-            goToNextScene();
-        }
+        if (LoadingBar->FillAmount() >= 1 && !barFilled) fullBar_ = true;
+    }
+    // A full bar whose target's files are still on their way (the browser's later download)
+    // holds at 100% with the ball spinning, and goes on the frame they are in.
+    if (fullBar_ && !TargetWaiting()) {
+        fullBar_ = false;
+        barFilled = true;
+        // Asked for even offline: the wrapper shows it only if one has loaded.
+        if (showVideoAd && MobAdsNetwork::instance) MobAdsNetwork::instance->ShowInterstitial();
+        if (auto fader = ScreenFader::instance) fader->FadingDirection = 1;
+        goToNextScene();
     }
     // Whole percent, halves rounded up: 0.995 already reads "100%".
     if (percentageText) {
         const long percent = std::lround(static_cast<double>(LoadingBar->FillAmount()) * 100.0);
         percentageText->text = std::to_string(percent) + "%";
     }
+}
+
+bool LoadingScene::TargetWaiting() const {
+    const auto name = SceneName(SceneNumber);
+    std::string why;
+    return name && GetWorld().SceneFilesOf(*name, why) == engine::World::SceneFiles::Waiting;
 }
 
 void LoadingScene::goToNextScene() {

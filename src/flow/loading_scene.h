@@ -35,11 +35,13 @@ public:
 private:
     friend void RegisterLoadingScene();
     void goToNextScene();
+    bool TargetWaiting() const;
     void rotateball();
 
     static inline int SceneNumber = 0;
     float LoadingTime = 0.2f;
     bool barFilled = false;
+    bool fullBar_ = false;  // filled, its target not opened yet
     bool banner = false;
 };
 

@@ -43,7 +43,10 @@ void SceneFailureNotice::SceneFailed(const std::string& scene, const std::string
     world.SetTimeScale(1);
     const std::string& first = world.SceneList().empty() ? scene : world.SceneList().front();
     if (first != scene) {
-        Show(kMessage, false);
+        // Files that could not be downloaded (the browser's later part): the player can mend
+        // that, and the next try fetches them again.
+        std::string why;
+        Show(world.SceneFilesOf(scene, why) == engine::World::SceneFiles::Failed ? kDownloadMessage : kMessage, false);
         engine::Log::Info("SCENE: back to '" + first + "' after '" + scene + "' failed to load");
         world.LoadScene(first);
         return;

@@ -4,6 +4,7 @@
 // the whole run, answers the world's OnSceneLoadFailed: it shows `Notice` with `Message` telling
 // the player, for `ShowSeconds` of real time, and goes back to the build's first scene (the main
 // menu). The world's log line ("SCENE: cannot load scene 'Name': file:line: ...") names the file.
+// A scene whose files could not be downloaded (World::SetSceneGate) gets `kDownloadMessage`.
 // A failure of the first scene itself (a run started in a later scene with --scene, or a menu
 // broken under --watch) must not end on the loading screen, dark and deaf: the game goes back to
 // the last other scene that ran, with `kMenuMessage`; when there is none, the notice stays with
@@ -37,6 +38,7 @@ public:
     void SceneFailed(const std::string& scene, const std::string& error);
 
     static constexpr const char* kMessage = "Sorry, this part of the game could not be opened.\nBack to the main menu.";
+    static constexpr const char* kDownloadMessage = "Sorry, this part of the game could not be downloaded.\nCheck the connection and try again.";
     static constexpr const char* kMenuMessage = "Sorry, the main menu could not be opened.\nBack to where you were.";
     static constexpr const char* kRetryMessage = "Sorry, the main menu could not be opened.\nTap here to try again.";
     // The scene the world runs between two others; never a place to go back to.

@@ -221,6 +221,34 @@ TEST_F(LoadingScreen, APauseHoldsTheBarAndThePercentageAndTheLoadWaitsForIt) {
     EXPECT_EQ(w->CurrentSceneName(), "Selection");
 }
 
+// A target whose files are still coming: the full bar holds at 100% with the ball turning and
+// no fade, and the target opens the frame its files are in. A target whose files failed to
+// come is asked for as usual, so that the failure is told (the world refuses it).
+TEST_F(LoadingScreen, AFullBarWaitsForItsTargetsFilesWithoutFading) {
+    auto selection = engine::World::SceneFiles::Waiting;
+    w->SetSceneGate([&](const std::string& scene, std::string&) { return scene == "Selection" ? selection : engine::World::SceneFiles::Ready; });
+    Open(1, false);
+    w.Seconds(5.1);
+    EXPECT_EQ(text->text, "100%");
+    const float turned = ball->LocalRotation().z;
+    w.Seconds(3);
+    EXPECT_EQ(w->CurrentSceneName(), "LoadingScene");
+    EXPECT_EQ(log.Count(kLoadingLine), 0);
+    EXPECT_EQ(fader->FadingDirection, -1) << "the screen is not covered while it waits";
+    EXPECT_NE(ball->LocalRotation().z, turned) << "the ball goes on turning";
+    selection = engine::World::SceneFiles::Ready;
+    w.Frames(1);
+    EXPECT_EQ(w->CurrentSceneName(), "Selection");
+    EXPECT_EQ(log.Count(kLoadingLine), 1);
+
+    selection = engine::World::SceneFiles::Failed;
+    Open(1, false);
+    w.Seconds(5.1);
+    EXPECT_EQ(log.Count(kLoadingLine), 2);
+    EXPECT_EQ(w->CurrentSceneName(), "LoadingScene");
+    EXPECT_EQ(fader->FadingDirection, 1);
+}
+
 TEST(LoadingScreenAds, DisplayBannerAndInterstitialFollowTheAdChoiceAndTheNetwork) {
     const struct {
         bool ad;

@@ -72,6 +72,29 @@ TEST(SceneFailureNotice, AFailedLoadShowsTheNoticeAndGoesBackToTheFirstSceneNami
     EXPECT_FALSE(rig.notice->ActiveSelf());
 }
 
+// A scene whose files could not be downloaded: the notice says so, and back to the menu.
+TEST(SceneFailureNotice, FilesThatCouldNotBeDownloadedAreToldAsSuch) {
+    NoticeRig rig;
+    rig.w->RegisterScene("Later", [](engine::World& world, std::string&) {
+        world.CreateObject("LaterRoot");
+        return true;
+    });
+    rig.w->SetSceneGate([](const std::string& scene, std::string& why) {
+        if (scene != "Later") return engine::World::SceneFiles::Ready;
+        why = "its files could not be downloaded (atelier.content: 503)";
+        return engine::World::SceneFiles::Failed;
+    });
+    engine::LogCapture log;
+    rig.w->LoadScene("Later");
+    rig.w.Frames(1);
+    EXPECT_TRUE(rig.notice->ActiveSelf());
+    EXPECT_EQ(rig.text->text, SceneFailureNotice::kDownloadMessage);
+    EXPECT_TRUE(log.Contains("SCENE: cannot load scene 'Later': its files could not be downloaded (atelier.content: 503)"));
+    EXPECT_FALSE(rig.w->Find("LaterRoot"));
+    rig.w.Frames(1);
+    EXPECT_EQ(rig.w->CurrentSceneName(), "Menu");
+}
+
 // A broken first scene never leaves the player on the loading screen: back to the last other
 // scene that ran, or, when none did, a notice that stays and takes a press to try again.
 TEST(SceneFailureNotice, AFailingFirstSceneEndsOnAWorkingScreenWithoutLooping) {
