@@ -417,6 +417,23 @@ bool SvgDocument::Parse(std::string_view text, const std::string& fileName, SvgD
     }
     const pugi::xml_node root = xml.document_element();
     if (std::string_view(root.name()) != "svg") return error = fileName + ": the root element is not <svg> but " + Describe(root), false;
+    // The XML parser takes an element that names an attribute twice; browsers refuse the file.
+    for (pugi::xml_node element = root; element;) {
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+                if (std::string_view(a.name()) == b.name()) {
+                    return error = fileName + ": not well-formed XML: " + Describe(element) + " names the attribute " + a.name() + " twice", false;
+                }
+            }
+        }
+        // The next element in document order.
+        if (element.first_child()) {
+            element = element.first_child();
+        } else {
+            while (element && element != root && !element.next_sibling()) element = element.parent();
+            element = element && element != root ? element.next_sibling() : pugi::xml_node();
+        }
+    }
 
     SvgDocument doc;
     doc.file_ = fileName;

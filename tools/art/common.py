@@ -1,4 +1,5 @@
-import os, math
+import os, math, re
+import xml.dom.minidom
 from geom import *
 
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "art")
@@ -28,7 +29,29 @@ def doc(minx, miny, w, h, body, defs=""):
         s += "<defs>\n" + defs + "</defs>\n"
     return s + body + "</svg>\n"
 
+_TAG = re.compile(r"<[A-Za-z][^<>]*>")
+_ATTR = re.compile(r'\s([A-Za-z_:][-A-Za-z0-9_:.]*)="([^"]*)"')
+
+def _one_of_each(tag):
+    """`tag` with each attribute once: an attribute given again (a helper's default, then the same
+    one in its `extra`) keeps its last value, which is the one a renderer reading them in order
+    ends up with."""
+    attrs = _ATTR.findall(tag)
+    if len({name for name, _ in attrs}) == len(attrs):
+        return tag
+    last = dict(attrs)
+    head = re.match(r"<[A-Za-z][-A-Za-z0-9_:.]*", tag).group(0)
+    end = "/>" if tag.endswith("/>") else ">"
+    return head + "".join(f' {name}="{last[name]}"' for name in dict.fromkeys(name for name, _ in attrs)) + end
+
 def write(name, text):
+    """Writes content/art/NAME, well-formed: browsers refuse an SVG whose element names an
+    attribute twice."""
+    text = _TAG.sub(lambda m: _one_of_each(m.group(0)), text)
+    try:
+        xml.dom.minidom.parseString(text)
+    except Exception as e:
+        raise SystemExit(f"tools/art: {name} would not be well-formed XML: {e}")
     with open(os.path.join(ART, name), "w") as fh:
         fh.write(text)
 
