@@ -44,8 +44,8 @@ target_link_libraries(atelier_web_libs INTERFACE
   "${ATELIER_WEB_PREFIX}/lib/libSDL2_image.a" "${ATELIER_WEB_PREFIX}/lib/libfreetype.a"
   "${ATELIER_WEB_PREFIX}/lib/libSDL2.a")
 
-# The page's files: atelier.js, atelier.wasm, atelier.data with the content folder (its sounds
-# cut down, see below) and the UI font, mounted at /content and at the font's own path, and
+# The page's files: atelier.js, atelier.wasm, atelier.data with the first scenes' content (see
+# below) and the UI font, mounted at /content and at the font's own path, atelier.content and
 # atelier.sounds; index.html and the rest of the site
 # beside them (tools/web/finish_site.py, after the link).
 file(WRITE ${PROJECT_BINARY_DIR}/web_library_functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
@@ -62,17 +62,24 @@ add_custom_command(OUTPUT ${ATELIER_WEB_FONT_SUBSET}
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/subset_font.py ${ATELIER_WEB_FONT} ${ATELIER_WEB_TEXTS}
   COMMENT "The UI font, cut down to what the game draws")
 add_custom_target(atelier_web_font DEPENDS ${ATELIER_WEB_FONT_SUBSET})
-# The content as the page gets it (tools/web/stage_content.py): the first scene's files in
-# atelier.data, the sounds whole in atelier.sounds, which the page fetches while the game starts.
+# The content as the page gets it (tools/web/stage_content.py): in atelier.data what the first
+# scene and the loading screen read (every change of scene goes through the loading screen, which
+# stands while the rest comes in) and the files the code names; the rest of the content in
+# atelier.content and the sounds whole in atelier.sounds, which the page fetches while the game
+# starts. web_waiting.json names the scenes that wait for atelier.content.
 set(ATELIER_WEB_CONTENT ${PROJECT_BINARY_DIR}/web_content)
 set(ATELIER_WEB_SOUNDS ${PROJECT_BINARY_DIR}/atelier.sounds)
+set(ATELIER_WEB_LATER ${PROJECT_BINARY_DIR}/atelier.content)
+set(ATELIER_WEB_WAITING ${PROJECT_BINARY_DIR}/web_waiting.json)
 file(GLOB_RECURSE ATELIER_WEB_CONTENT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
-add_custom_command(OUTPUT ${ATELIER_WEB_SOUNDS}
-  COMMAND ${ATELIER_WEB_PYTHON} ${PROJECT_SOURCE_DIR}/tools/web/stage_content.py ${PROJECT_SOURCE_DIR}/content
-          ${ATELIER_WEB_CONTENT} ${ATELIER_WEB_SOUNDS}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/stage_content.py ${ATELIER_WEB_CONTENT_FILES}
-  COMMENT "The content for the page: the first scene's files, and the sounds fetched after them")
-add_custom_target(atelier_web_content DEPENDS ${ATELIER_WEB_SOUNDS})
+file(GLOB_RECURSE ATELIER_WEB_CODE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+add_custom_command(OUTPUT ${ATELIER_WEB_SOUNDS} ${ATELIER_WEB_LATER} ${ATELIER_WEB_WAITING}
+  COMMAND ${ATELIER_WEB_PYTHON} ${PROJECT_SOURCE_DIR}/tools/web/stage_content.py --with LoadingScene
+          --code ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/content
+          ${ATELIER_WEB_CONTENT} ${ATELIER_WEB_SOUNDS} ${ATELIER_WEB_LATER} ${ATELIER_WEB_WAITING}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/stage_content.py ${ATELIER_WEB_CONTENT_FILES} ${ATELIER_WEB_CODE_FILES}
+  COMMENT "The content for the page: the first scenes' files, and the rest and the sounds fetched after them")
+add_custom_target(atelier_web_content DEPENDS ${ATELIER_WEB_SOUNDS} ${ATELIER_WEB_LATER} ${ATELIER_WEB_WAITING})
 set(ATELIER_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   # The renderer draws with WebGL 1 itself, no extension: the context does not turn on every one
@@ -86,4 +93,5 @@ set(ATELIER_WEB_LINK_OPTIONS
   "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','allocateUTF8','FS']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "SHELL:--preload-file ${ATELIER_WEB_CONTENT}@/content"
+  "SHELL:--preload-file ${ATELIER_WEB_WAITING}@/web/waiting.json"
   "SHELL:--preload-file ${ATELIER_WEB_FONT_SUBSET}@${ATELIER_WEB_FONT}")

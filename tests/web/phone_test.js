@@ -16,7 +16,9 @@
 // canvas must follow the visual viewport; every scene of the build must start from the packaged
 // content without an error. Then the bad cases: storage that refuses, no WebAssembly, no WebGL.
 // A first visit on fast 4G with the CPU slowed must show the loading screen and its bar, within
-// the download's budget (the first frame's time and the files' sizes are printed); the server's
+// the download's budget (the first frame's time and the files' sizes are printed); the rest of
+// the content, which comes after the first frame, must be waited for on the loading screen and a
+// failed download told and tried again; the server's
 // encodings and --host are checked; a new release on the server is what the next visit starts
 // and keeps (not a server holding parts of two; a connection too slow to ask starts the kept build
 // whole), and a visit with the server gone plays the first station.
@@ -432,7 +434,10 @@ async function firstVisitOnAPhone(url, figures, out) {
     // At least a few steps on the way: how many depends on how the network hands the bytes over.
     assert.ok(steps.filter((v) => v < 1).length >= 4 && steps.every((v, i) => i === 0 || v > steps[i - 1]) && steps[steps.length - 1] === 1,
       `the loading bar did not move steadily to its end: ${JSON.stringify(steps)}`);
-    await sleep(1000);
+    // The rest of the content and the sounds are asked for once the game is drawn.
+    const required = ["index.html", "atelier.js", "atelier.wasm", "atelier.data", "atelier.content", "atelier.sounds"];
+    const done = () => new Set([...responses].filter(([id]) => finished.has(id)).map(([, r]) => new URL(r.url).pathname.split("/").pop() || "index.html"));
+    await until("the files after the first frame", async () => required.every((n) => done().has(n)), 20000).catch(() => {});
     const files = {};
     for (const [id, response] of responses) {
       const name = new URL(response.url).pathname.split("/").pop() || "index.html";
@@ -440,7 +445,7 @@ async function firstVisitOnAPhone(url, figures, out) {
       const header = Object.keys(response.headers).find((h) => h.toLowerCase() === "content-encoding");
       files[name] = { bytes: finished.get(id), encoding: header ? response.headers[header] : "identity" };
     }
-    for (const name of ["index.html", "atelier.js", "atelier.wasm", "atelier.data", "atelier.sounds"]) {
+    for (const name of required) {
       assert.ok(files[name], `${name} was not downloaded`);
       assert.ok(["br", "gzip"].includes(files[name].encoding), `${name} came uncompressed`);
     }
@@ -451,6 +456,63 @@ async function firstVisitOnAPhone(url, figures, out) {
     step(`fast 4G, CPU slowed 4x: first frame after ${figures.throttledFirstFrameMs} ms; ${total} bytes downloaded ` +
       Object.entries(files).map(([n, f]) => `${n} ${f.bytes} (${f.encoding})`).join(", "));
     assert.ok(total <= 1500000, `the first visit downloads ${total} bytes, over 1.5 MB`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The rest of the content comes after the first frame: a first try that fails tells the player
+// and goes back to the menu; the game asks for it again, and the loading screen holds at its full
+// bar until it is in, then opens the selection.
+async function theRestOfTheContentComesLater(url) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport(kPhone);
+    // The page's own requests, each seen here (a worker would answer them from its copy).
+    await page.setBypassServiceWorker(true);
+    await page.setRequestInterception(true);
+    let asked = 0;
+    let release = null;
+    const released = new Promise((resolve) => { release = resolve; });
+    page.on("request", (request) => {
+      if (new URL(request.url()).pathname.endsWith("/atelier.content")) {
+        ++asked;
+        if (asked === 1) return request.respond({ status: 503, contentType: "text/plain", body: "busy" });
+        return released.then(() => request.continue());
+      }
+      return request.continue();
+    });
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.goto(url, { waitUntil: "load" });
+    await firstFrame(page);
+    await until("the privacy panel", () => game.active(page, "MenuCanvas/PrivacyPanel"));
+    await tap(page, "MenuCanvas/PrivacyPanel/Card/Agree");
+    const said = (text) => game.log(page).then((lines) => lines.some((l) => l.includes(text)));
+    await until("the failed download to be told to the game", () => said("APP: the rest of the content could not be downloaded: atelier.content: 503"), 10000);
+
+    step("the rest of the content failed to come: the loading screen tells the player and goes back to the menu");
+    await tap(page, "MenuCanvas/Play");
+    await until("the loading screen", async () => (await game.scene(page)) === "LoadingScene", 5000);
+    await until("the way back to the menu", async () => (await game.scene(page)) === "MainMenu", 15000);
+    assert.ok(await game.active(page, "SoundManager/Canvas/LoadFailure"), "no notice that the files could not be downloaded");
+    assert.ok(await said("SCENE: cannot load scene 'Selection': its files could not be downloaded (atelier.content: 503"),
+      "the log does not say why the selection did not open");
+    await until("the game to ask for the rest again", async () => asked === 2, 5000);
+
+    step("asked for again and still coming: the loading screen holds at its full bar");
+    await until("the notice to go", async () => !(await game.active(page, "SoundManager/Canvas/LoadFailure")), 10000);
+    await tap(page, "MenuCanvas/Play");
+    await until("the loading screen", async () => (await game.scene(page)) === "LoadingScene", 5000);
+    await sleep(7500);
+    assert.equal(await game.scene(page), "LoadingScene", "the loading screen went on before the files were in");
+    assert.ok(!(await said("cannot read")), "a file was read before it was in");
+    release();
+    await until("the selection once the files are in", async () => (await game.scene(page)) === "Selection", 10000);
+    assert.ok(await said("APP: the rest of the content is in"));
+    assert.ok(!(await said("cannot read")), `a file could not be read: ${(await game.log(page)).filter((l) => l.includes("cannot read")).join("; ")}`);
+    assert.deepEqual(errors, [], "the page raised errors");
   } finally {
     await browser.close();
   }
@@ -860,6 +922,7 @@ async function main() {
     }
 
     await firstVisitOnAPhone(server.url, figures, args.out);
+    await theRestOfTheContentComesLater(server.url);
     await theServer(args.site, server.url, figures);
     await theKeptBuild(args.site, figures, args.out);
     await playEveryStationByTouch(server.url, figures, args.out);
@@ -868,7 +931,7 @@ async function main() {
     for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
 
-  for (const [name, file] of [["wasm", "atelier.wasm"], ["js", "atelier.js"], ["data", "atelier.data"], ["html", "index.html"]]) {
+  for (const [name, file] of [["wasm", "atelier.wasm"], ["js", "atelier.js"], ["data", "atelier.data"], ["content", "atelier.content"], ["html", "index.html"]]) {
     const bytes = fs.readFileSync(path.join(args.site, file));
     figures[`${name}Bytes`] = bytes.length;
     figures[`${name}GzipBytes`] = require("node:zlib").gzipSync(bytes, { level: 9 }).length;

@@ -27,8 +27,9 @@ import shutil
 import subprocess
 import sys
 
-# What the page downloads: the bar counts the wasm and the data, the sounds come in after them.
-GAME_FILES = ["atelier.wasm", "atelier.data", "atelier.sounds", "atelier.js"]
+# What the page downloads: the bar counts the wasm and the data, the rest of the content and the
+# sounds come in after them.
+GAME_FILES = ["atelier.wasm", "atelier.data", "atelier.content", "atelier.sounds", "atelier.js"]
 ICON_SIZES = [192, 512]
 ART_TAG = re.compile(r"<!--art:([a-z0-9_]+\.svg)-->")
 

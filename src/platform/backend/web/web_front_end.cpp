@@ -6,7 +6,9 @@
 #include <emscripten/html5.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "platform/backend/sdl/sdl_renderer.h"
 #include "platform/backend/sdl/sdl_session.h"
 #include "platform/backend/web/web_storage.h"
+#include "platform/data_file.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -49,6 +52,14 @@ EM_JS(int, PageOpenTab, (const char* url), {
 // The page's origin ("https://host:port"), as a text the caller frees.
 EM_JS(char*, PageOrigin, (), { return allocateUTF8(window.location.origin); });
 
+// 1 when the page wrote the later part of the content in before the game started.
+EM_JS(int, PageLaterIn, (), { return Module.atelierLaterIn ? 1 : 0; });
+
+// Asks the page for the later part of the content again, after it failed to come.
+EM_JS(void, PageFetchLater, (), {
+    if (Module.atelierFetchLater) Module.atelierFetchLater();
+});
+
 EM_JS(void, PageDriverEnded, (int code), {
     if (Module.onDriverEnded) Module.onDriverEnded(code);
 });
@@ -76,6 +87,32 @@ struct WebFrontEnd::Impl {
             world->GetSystem<AudioSystem>().SetDevice(std::move(device));
         }
     }
+    // The scenes that need the later part of the content, from the list the build packaged
+    // with the first part.
+    void ReadWaitingScenes() {
+        static constexpr const char* kList = "/web/waiting.json";
+        std::error_code ec;
+        if (!std::filesystem::exists(kList, ec)) return;
+        DataValue list;
+        std::string error;
+        const DataValue* scenes = nullptr;
+        if (ParseDataFile(kList, list, error) && list.IsRecord()) scenes = list.Get("scenes");
+        if (!scenes || !scenes->IsList()) {
+            Log::Error(std::string("APP: ") + (error.empty() ? std::string(kList) + ": expected {\"scenes\": [...]}" : error) +
+                       "; every scene waits for the rest of the content");
+            waitForAll = true;
+            return;
+        }
+        for (const DataValue& name : scenes->AsList()) {
+            if (name.IsString()) waiting.insert(name.AsString());
+        }
+    }
+    World::SceneFiles SceneFilesOf(const std::string& scene, std::string& why) const {
+        if (later == Later::In || (!waitForAll && !waiting.contains(scene))) return World::SceneFiles::Ready;
+        if (later == Later::Coming) return World::SceneFiles::Waiting;
+        why = "its files could not be downloaded (" + laterProblem + ")";
+        return World::SceneFiles::Failed;
+    }
     // Follows the page: a turned phone or a resized window gives the canvas a new size.
     void FollowPage() {
         int w = 0, h = 0, ww = 0, wh = 0;
@@ -97,6 +134,13 @@ struct WebFrontEnd::Impl {
     bool hidden = false;
     bool soundPending = false;
     bool soundsIn = false;  // the page wrote the whole sound files (SoundsIn)
+    // The later part of the content: on its way, written in (LaterIn), or failed (LaterFailed).
+    enum class Later { Coming, In, Failed };
+    Later later = Later::Coming;
+    std::string laterProblem;
+    std::set<std::string> waiting;  // the scenes that need it
+    bool waitForAll = false;        // the list was unreadable: every scene needs it
+    bool failureTold = false;       // a scene was refused since it failed: time to try again
     bool quit = false;
     bool driverDone = false;
     FingerPointer fingers;  // the first finger down is the pointer
@@ -178,6 +222,18 @@ bool WebFrontEnd::Open(World& world) {
     // it, with the music the menu starts, costs the first frame a good share of its time on a
     // phone. Until then the voices play on the timing model alone.
     p.soundPending = !p.options.mute;
+    // A scene that needs the later part of the content waits for it (the loading screen stands
+    // meanwhile), or fails with the download's problem, after which the page tries again.
+    if (PageLaterIn()) {
+        p.later = Impl::Later::In;
+    } else {
+        p.ReadWaitingScenes();
+    }
+    world.SetSceneGate([&p](const std::string& scene, std::string& why) {
+        const World::SceneFiles files = p.SceneFilesOf(scene, why);
+        if (files == World::SceneFiles::Failed) p.failureTold = true;
+        return files;
+    });
     int pw = cssWidth, ph = cssHeight;
     p.Pixels(pw, ph);
     world.MainCamera().SetScreenSize(pw, ph);
@@ -197,6 +253,20 @@ void WebFrontEnd::PageHidden(bool hidden) {
 }
 
 void WebFrontEnd::SoundsIn() { impl_->soundsIn = true; }
+
+void WebFrontEnd::LaterIn() {
+    impl_->later = Impl::Later::In;
+    Log::Info("APP: the rest of the content is in");
+}
+
+void WebFrontEnd::LaterFailed(const std::string& problem) {
+    Impl& p = *impl_;
+    if (p.later == Impl::Later::In) return;
+    p.later = Impl::Later::Failed;
+    p.laterProblem = problem;
+    p.failureTold = false;
+    Log::Error("APP: the rest of the content could not be downloaded: " + problem);
+}
 
 void WebFrontEnd::PageBack() {
     if (impl_->world) impl_->world->GetInput().BackKey();
@@ -270,6 +340,13 @@ bool WebFrontEnd::RunFrame() {
     if (p.hidden) return true;  // the whole game clock stands still
     if (p.soundPending && p.soundsIn && p.frames > 0) p.OpenSound();
     world.Step(p.clock.Tick());
+    // The player was told the files could not be downloaded: fetch them again for the next try.
+    if (p.later == Impl::Later::Failed && p.failureTold) {
+        p.later = Impl::Later::Coming;
+        p.failureTold = false;
+        Log::Info("APP: asking for the rest of the content again");
+        PageFetchLater();
+    }
     // The picture of the world as the frame left it; the browser shows it when the frame returns.
     p.renderer->Draw(world);
     SDL_GL_SwapWindow(p.sdl.window);
@@ -290,6 +367,7 @@ int WebFrontEnd::Close() {
     World& world = *p.world;
     if (p.mixer) world.GetSystem<AudioSystem>().SetDevice(std::make_unique<HeadlessAudioDevice>());
     p.mixer = nullptr;
+    world.SetSceneGate(nullptr);  // it asks this front end
     Log::Info("APP: " + std::to_string(world.Time().frameCount) + " frames in scene '" + world.CurrentSceneName() + "'");
     p.renderer.reset();
     return 0;
@@ -335,6 +413,14 @@ EMSCRIPTEN_KEEPALIVE void atelier_back() {
 // The page has written the whole sound files over the cut-down ones of the first download.
 EMSCRIPTEN_KEEPALIVE void atelier_sounds_in() {
     if (engine::thePage) engine::thePage->SoundsIn();
+}
+
+// The page has written the rest of the content in (atelier.content), or could not download it.
+EMSCRIPTEN_KEEPALIVE void atelier_content_in() {
+    if (engine::thePage) engine::thePage->LaterIn();
+}
+EMSCRIPTEN_KEEPALIVE void atelier_content_failed(const char* problem) {
+    if (engine::thePage) engine::thePage->LaterFailed(problem ? problem : "");
 }
 
 // The current scene's name (a static buffer, valid until the next call).

@@ -7,16 +7,21 @@
 // background. The sound opens after the first frame (the browser holds it until the player's
 // first touch in any case), once the page has the sounds: the first download carries each sound
 // cut down to what a scene reads of it (its channels, rate and length), and the page writes the
-// whole files over them while the game starts, then says so (atelier_sounds_in). A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
+// whole files over them while the game starts, then says so (atelier_sounds_in). The first
+// download carries only what the first scenes read (/web/waiting.json names the scenes that need
+// more); the page writes the rest in once it has it (atelier_content_in), and a scene that needs
+// it waits until then (World::SetSceneGate), or fails with a message when it could not come
+// (atelier_content_failed), and the page is asked for it again. A stand-in player (FrontEndOptions::driver) acts before each frame's input; the
 // page hears of its end through Module.onDriverEnded(code). Registered as "page", available only in the browser build.
 //
 // RunInPage hands the frames to the browser and returns only in name: the page keeps calling
 // RunFrame until it says the run is over. For the page's script, the build exports a few
-// functions (atelier_back, atelier_sounds_in, atelier_scene, atelier_locate, atelier_active, atelier_frame_stats);
+// functions (atelier_back, atelier_sounds_in, atelier_content_in, atelier_content_failed, atelier_scene, atelier_locate, atelier_active, atelier_frame_stats);
 // see web_front_end.cpp.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/front_end.h"
 
@@ -42,6 +47,11 @@ public:
     void PageBack();
     // The whole sound files are in place of the cut-down ones: the sound may open.
     void SoundsIn();
+    // The rest of the content is written in: every scene can be built. Or it could not be
+    // downloaded, for `problem`: a scene that needs it fails, telling the player, and the page is
+    // asked for it again.
+    void LaterIn();
+    void LaterFailed(const std::string& problem);
 
     struct Impl;
 
