@@ -187,28 +187,78 @@ def shelf(x, y, w):
 
 SHELF_SLOTS = []  # (centre x, shelf top y, scale, toe to the left) of each shelf shoe, canvas px
 
+# The menu's two radial gradients in the canvas's own units: the glow's circle as the rasteriser
+# reads r="50%" of the 1040 x 660 ellipse it once filled, the vignette's as cy="45%", r="75%" of
+# the whole canvas (in single precision, so that the shading stays as it was).
+GLOW_R = "435.48822"
+VIG_CY, VIG_R = "345.599976", "828.304321"
+
+def clip_to_box(poly, x0, y0, x1, y1):
+    """the convex polygon `poly` cut to the box x0..x1, y0..y1"""
+    for axis, limit, keep in ((0, x0, 1), (0, x1, -1), (1, y0, 1), (1, y1, -1)):
+        inside = lambda p: (p[axis] - limit) * keep >= 0
+        out = []
+        for i, a in enumerate(poly):
+            b = poly[(i + 1) % len(poly)]
+            if inside(a):
+                out.append(a)
+            if inside(a) != inside(b):
+                t = (limit - a[axis]) / (b[axis] - a[axis])
+                out.append(tuple(a[k] + t * (b[k] - a[k]) for k in (0, 1)))
+        poly = out
+    return poly
+
+def glow(cx, cy, rx, ry, bottom):
+    """the warm glow: the ellipse rx x ry, cut to the circle outside which its gradient has faded
+    out (a little beyond GLOW_R), and to the counter's top at `bottom`, which hides the rest"""
+    R = float(GLOW_R) + 2.5
+    c2 = (R*R - ry*ry) / (rx*rx - ry*ry)  # where the ellipse meets the circle, cos^2 of its angle
+    X1, Y1 = rx * math.sqrt(c2), ry * math.sqrt(1 - c2)
+    Xb = rx * math.sqrt(1 - ((bottom - cy) / ry) ** 2)
+    return P(f"M {f(cx - X1)} {f(cy - Y1)} A {rx} {ry} 0 0 1 {f(cx + X1)} {f(cy - Y1)} "
+             f"A {f(R)} {f(R)} 0 0 1 {f(cx + X1)} {f(cy + Y1)} A {rx} {ry} 0 0 1 {f(cx + Xb)} {f(bottom)} "
+             f"L {f(cx - Xb)} {f(bottom)} A {rx} {ry} 0 0 1 {f(cx - X1)} {f(cy + Y1)} "
+             f"A {f(R)} {f(R)} 0 0 1 {f(cx - X1)} {f(cy - Y1)} Z", "url(#glow)")
+
+def vignette():
+    """the darkened edges: the vignette's gradient is clear within 0.6 of its radius, so it is drawn
+    as the canvas's left and right parts outside a circle a little inside that"""
+    cy, R = float(VIG_CY), 0.6 * float(VIG_R) - 3
+    top, bottom = math.sqrt(R*R - cy*cy), math.sqrt(R*R - (768 - cy) ** 2)
+    return (P(f"M 0 0 L {f(680 - top)} 0 A {f(R)} {f(R)} 0 0 0 {f(680 - bottom)} 768 L 0 768 Z", "url(#vig)") +
+            P(f"M 1360 0 L {f(680 + top)} 0 A {f(R)} {f(R)} 0 0 1 {f(680 + bottom)} 768 L 1360 768 Z", "url(#vig)"))
+
 def menu_background():
     rnd = random.Random(5)
-    defs = ('<radialGradient id="glow" cx="50%" cy="50%" r="50%">'
+    defs = (f'<radialGradient id="glow" gradientUnits="userSpaceOnUse" cx="680" cy="380" r="{GLOW_R}">'
             '<stop offset="0" stop-color="#FFF8E8" stop-opacity="0.9"/>'
             '<stop offset="1" stop-color="#FFF8E8" stop-opacity="0"/></radialGradient>\n'
-            '<radialGradient id="vig" cx="50%" cy="45%" r="75%">'
+            f'<radialGradient id="vig" gradientUnits="userSpaceOnUse" cx="680" cy="{VIG_CY}" r="{VIG_R}">'
             '<stop offset="0.6" stop-color="#4A2C1A" stop-opacity="0"/>'
             '<stop offset="1" stop-color="#4A2C1A" stop-opacity="0.2"/></radialGradient>\n')
-    b = rect(0, 0, 1360, 768, 0, "#F7D6A8")
+    # The rasteriser blends every pixel from a shape's leftmost to its rightmost edge on each row,
+    # shown or not, and this picture fills a phone's screen: its large shapes are drawn only where
+    # they show. The wall stops under the counter (opaque from y 640 down); its plain colour fills
+    # the gaps between the stripes, each gap reaching under its neighbours so that no seam shows,
+    # instead of lying under them too (and no further than the canvas's edge, as it was).
+    WALL_END = 642
+    b = ""
+    for i in range(0, 1360, 80):
+        b += rect(i + 39, 0, min(42, 1360 - (i + 39)), WALL_END, 0, "#F7D6A8")
     # wallpaper stripes
     for i in range(0, 1360, 80):
-        b += rect(i, 0, 40, 768, 0, "#F3CD9B")
-        b += line(i + 20, 0, i + 20, 768, "#F9DFB8", 3, 'stroke-dasharray="4 14"')
-    # sunburst behind the title and the play button
+        b += rect(i, 0, 40, WALL_END, 0, "#F3CD9B")
+        b += line(i + 20, 0, i + 20, WALL_END, "#F9DFB8", 3, 'stroke-dasharray="4 14"')
+    # sunburst behind the title and the play button, each ray cut to the picture above the counter
     cx, cy = 680, 380
     rays = ""
     for k in range(16):
         a0 = math.radians(k * 22.5); a1 = math.radians(k * 22.5 + 11.25)
         R = 1100
-        rays += P(f"M {cx} {cy} L {f(cx + R*math.cos(a0))} {f(cy + R*math.sin(a0))} L {f(cx + R*math.cos(a1))} {f(cy + R*math.sin(a1))} Z", "#FFFFFF")
+        ray = [(cx, cy), (cx + R*math.cos(a0), cy + R*math.sin(a0)), (cx + R*math.cos(a1), cy + R*math.sin(a1))]
+        rays += P("M " + " L ".join(pt(q) for q in clip_to_box(ray, -1, -1, 1361, WALL_END + 2)) + " Z", "#FFFFFF")
     b += g(rays, None, 0.13)
-    b += ellipse(cx, cy, 520, 330, "url(#glow)")
+    b += glow(cx, cy, 520, 330, WALL_END + 2)
     # shelves with shoes, left and right
     muted = {"red": ("#E37B6E", "#C9604F"), "blue": ("#77A3DC", "#5A86C0"), "rose": ("#E996B2", "#CF7796"),
              "teal": ("#67C2B6", "#4AA498"), "gold": ("#E9C06A", "#CB9F47"), "plum": ("#9C7AA6", "#7F5F8A")}
@@ -239,7 +289,8 @@ def menu_background():
             (C["teal"], C["teal_d"]), (C["rose"], C["rose_d"]), (C["orange"], C["orange_d"])]
     b += bunting(104, 70, cols, 1)
     # counter across the bottom
-    b += rect(0, 652, 1360, 116, 0, C["bench_d"])
+    # the counter's front, from under its top (opaque down to 676)
+    b += rect(0, 674, 1360, 94, 0, C["bench_d"])
     for i in range(0, 1360, 170):
         b += line(i, 676, i, 768, "#B27A4B", 3)
         b += line(i + 3, 676, i + 3, 768, "#D9A877", 1.5)
@@ -266,7 +317,7 @@ def menu_background():
     for (px, py, col) in ((1284, 626, C["gold"]), (1306, 620, C["blue"]), (1324, 632, C["teal"])):
         pc += line(px, py, px + 4, py + 16, OUT, 4) + line(px, py, px + 4, py + 16, "#D3D8E0", 2) + circle(px, py, 6, col, OUT, 2.5)
     b += pc
-    b += rect(0, 0, 1360, 768, 0, "url(#vig)")
+    b += vignette()
     write("menu_background.svg", doc(0, 0, 1360, 768, b, defs))
 
 def parts_tag():
