@@ -145,15 +145,39 @@ def label_pill(name, scheme, Wd, Ht):
     b += rect(x, y, w, h, h/2, "none", OUT, SW_UI)
     write(name, doc(0, 0, Wd, Ht, b))
 
+def corner(a, q, b):
+    """the curve from a to b round the square corner q, as the rasteriser draws a rect's rounded
+    corner (a quarter circle's control arms)"""
+    k = 0.5522847493
+    c1 = (a[0] + (q[0] - a[0]) * k, a[1] + (q[1] - a[1]) * k)
+    c2 = (b[0] + (q[0] - b[0]) * k, b[1] + (q[1] - b[1]) * k)
+    n = lambda v: f"{v:.4f}".rstrip("0").rstrip(".")
+    return f"C {n(c1[0])} {n(c1[1])} {n(c2[0])} {n(c2[1])} {n(b[0])} {n(b[1])}"
+
 def panel():
     Wd, Ht = 700, 460
     x, y, w, h, r = 6, 6, 688, 442, 36
     hb = 96
+    # The rasteriser blends every pixel from a shape's leftmost to its rightmost edge on each row,
+    # shown or not, and the card is drawn large: what the face hides is left out. The shadow
+    # below the face is drawn from `cut` down, with its sides, on which the outline's outer edge
+    # lies; of the face, the frame round the cream (under its edge, so that no seam shows). The
+    # corners are the curves a rect's rounded corners are drawn with, so they look as they did.
+    cut = y + h - r - 28
+    bottom = y + 6 + h
     b = ""
-    b += rect(x, y+6, w, h, r, "#D9BE94", OUT, SW_UI)
-    b += rect(x, y, w, h, r, "#F3E2C4")
+    b += P(f"M {x} {cut} L {x} {bottom-r} {corner((x, bottom-r), (x, bottom), (x+r, bottom))} L {x+w-r} {bottom} "
+           f"{corner((x+w-r, bottom), (x+w, bottom), (x+w, bottom-r))} L {x+w} {cut} Z", "#D9BE94", OUT, SW_UI)
+    for x0 in (x, x+w):  # one shape a side: a shape's span on a row would reach across
+        b += P(f"M {x0} {y+6+r} L {x0} {cut}", "none", OUT, SW_UI)
+    face, top, low = "#F3E2C4", y+hb-4, y+h-r-10
+    for side in (1, -1):
+        x0 = x if side == 1 else x+w
+        b += P(f"M {x0} {top} L {x0 + side*(r+2)} {top} L {x0 + side*(r+2)} {y+hb+r} L {x0 + side*6} {y+hb+r} L {x0 + side*6} {low+2} "
+               f"L {x0} {low+2} Z", face)
+    b += P(f"M {x} {low} L {x} {y+h-r} {corner((x, y+h-r), (x, y+h), (x+r, y+h))} L {x+w-r} {y+h} "
+           f"{corner((x+w-r, y+h), (x+w, y+h), (x+w, y+h-r))} L {x+w} {low} Z", face)
     b += rect(x+3, y+hb, w-6, h-hb-10, r-4, C["cream"])
-    # header band with rounded top corners
     head = (f"M {x} {y+hb} L {x} {y+r} A {r} {r} 0 0 1 {x+r} {y} L {x+w-r} {y} A {r} {r} 0 0 1 {x+w} {y+r} "
             f"L {x+w} {y+hb} Z")
     b += P(head, C["orange_d"])
@@ -163,7 +187,14 @@ def panel():
     # stitching along the header and round the card
     b += P(f"M {x+26} {y+hb-14} L {x+w-26} {y+hb-14}", "none", "#FFFFFF", 3, 'stroke-dasharray="12 9" opacity="0.7"')
     b += rect(x+20, y+hb+18, w-40, h-hb-40, r-16, "none", "#C9A878", 3, 'stroke-dasharray="12 9"')
-    b += rect(x, y, w, h, r, "none", OUT, SW_UI)
+    # the outline in four parts, each with short spans; they overlap by 2 units
+    o = f'fill="none" stroke="{OUT}" stroke-width="{SW_UI}" stroke-linejoin="round"'
+    for x0 in (x, x+w):
+        b += f'<path d="M {x0} {y+r} L {x0} {y+h-r}" {o}/>\n'
+    b += (f'<path d="M {x} {y+r+2} L {x} {y+r} {corner((x, y+r), (x, y), (x+r, y))} L {x+w-r} {y} '
+          f'{corner((x+w-r, y), (x+w, y), (x+w, y+r))} L {x+w} {y+r+2}" {o}/>\n')
+    b += (f'<path d="M {x} {y+h-r-2} L {x} {y+h-r} {corner((x, y+h-r), (x, y+h), (x+r, y+h))} L {x+w-r} {y+h} '
+          f'{corner((x+w-r, y+h), (x+w, y+h), (x+w, y+h-r))} L {x+w} {y+h-r-2}" {o}/>\n')
     write("panel.svg", doc(0, 0, Wd, Ht, b))
 
 if __name__ == "__main__":
