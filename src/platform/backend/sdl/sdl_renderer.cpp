@@ -503,14 +503,19 @@ TTF_Font* SdlRenderer::Font(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 512);
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
     if (fontFailed_ || !TTF_WasInit()) return nullptr;
-    // The font library opens the path itself: a folder, a FIFO or a huge file is refused first.
-    if (const FileRead check = CheckFileBounded(fontPath_, FileKind::Font); !check.Ok()) {
-        fontFailed_ = true;
-        Log::Error("RENDER: cannot open font '" + fontPath_ + "': it " + (check.status == FileRead::Status::Missing ? "does not exist" : check.problem) +
-                   "; texts are not drawn");
-        return nullptr;
+    // The file is read once and every size opened from those bytes: opened by its path, the font
+    // library reads it again for each size in small pieces, and in a browser each piece is a
+    // call out to the page's file system.
+    if (fontBytes_.empty()) {
+        if (const FileRead read = ReadFileBounded(fontPath_, FileKind::Font, fontBytes_); !read.Ok()) {
+            fontFailed_ = true;
+            Log::Error("RENDER: cannot open font '" + fontPath_ + "': it " + (read.status == FileRead::Status::Missing ? "does not exist" : read.problem) +
+                       "; texts are not drawn");
+            return nullptr;
+        }
     }
-    TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    SDL_RWops* bytes = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+    TTF_Font* font = bytes ? TTF_OpenFontRW(bytes, 1, pixelSize) : nullptr;
     if (!font) {
         fontFailed_ = true;
         Log::Error("RENDER: cannot open font '" + fontPath_ + "': " + TTF_GetError() + "; texts are not drawn");

@@ -131,6 +131,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     const Assets* assets_ = nullptr;  // the drawn world's, during Draw
     std::string fontPath_;
+    std::string fontBytes_;  // the font file, read once; every open size reads from it
     std::map<std::tuple<std::string, int, int>, Place> pictures_;
     std::map<std::tuple<std::string, int, int>, Place> labels_;
     std::map<int, TTF_Font*> fonts_;

@@ -141,8 +141,8 @@ TEST_P(TextPictures, EveryShippedTextFitsItsRectangle) {
     EXPECT_GT(checked, 30);
 }
 
-// The font is opened by the font library from its path: a FIFO or a folder there is refused at
-// once, naming it, and texts are then measured without it instead of the game waiting for ever.
+// The font file is read once by the renderer: a FIFO or a folder there is refused at once, naming
+// it, and texts are then measured without it instead of the game waiting for ever.
 TEST(TextFont, AFontPathThatIsNoFileIsRefusedAtOnce) {
     testing_support::TempFolder folder("atelier_font");
     const std::string fifo = folder.Root() + "/font.ttf";
