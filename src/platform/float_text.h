@@ -81,4 +81,33 @@ inline std::to_chars_result FloatToChars(char* first, char* last, float value) {
 #endif
 }
 
+// The text printf's "%.3f" makes of `value` (the C locale's fixed notation, three decimals), without
+// printf where it need not: a cut SVG outline writes thousands of numbers, and the browser build's
+// printf takes microseconds each. The digits come from the value in thousandths; printf is left
+// what it must decide itself (a value within reach of half a thousandth, huge or not finite).
+inline std::to_chars_result ThousandthsToChars(char* first, char* last, double value) {
+    const double thousandths = std::fabs(value) * 1000;
+    const double whole = std::floor(thousandths);
+    if (!(thousandths < 1e9) || std::fabs(thousandths - whole - 0.5) < 1e-4) {
+        char text[400];  // the longest double in fixed notation: 309 digits, three decimals
+        const int length = std::snprintf(text, sizeof text, "%.3f", value);
+        if (length < 0 || length >= static_cast<int>(sizeof text) || length > last - first) return {last, std::errc::value_too_large};
+        for (int i = 0; i < length; ++i) *first++ = text[i];
+        return {first, std::errc()};
+    }
+    char digits[16];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long long n = static_cast<unsigned long long>(whole) + (thousandths - whole > 0.5 ? 1 : 0);
+    for (int digit = 0; digit < 4 || n > 0; ++digit) {
+        if (digit == 3) *--p = '.';
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (std::signbit(value)) *--p = '-';
+    if (end - p > last - first) return {last, std::errc::value_too_large};
+    for (const char* c = p; c != end; ++c) *first++ = *c;
+    return {first, std::errc()};
+}
+
 }  // namespace engine

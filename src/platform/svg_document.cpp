@@ -266,9 +266,10 @@ double Coordinate(const pugi::xml_node& element, const char* name) {
 }
 
 void AppendNumber(std::string& d, double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, " %.3f", v);
-    d += buffer;
+    char buffer[400];
+    buffer[0] = ' ';
+    const std::to_chars_result r = ThousandthsToChars(buffer + 1, buffer + sizeof buffer, v);
+    if (r.ec == std::errc()) d.append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
 void AppendPoint(std::string& d, char command, double x, double y) {

@@ -8,6 +8,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -92,6 +94,40 @@ TEST(FloatTextFallback, RefusesABufferTooSmallAndWritesNothingPastIt) {
     EXPECT_EQ(r.ec, std::errc::value_too_large);
     EXPECT_EQ(r.ptr, buffer + 3);
     EXPECT_EQ(buffer[3], 'x');
+}
+
+// Path data is written with printf's "%.3f"; the faster writing makes the same text, halves of a
+// thousandth and all, for any value.
+TEST(FloatText, WritesThousandthsAsPrintfDoes) {
+    std::vector<double> values = {0, -0.0, 1, -1, 0.0005, -0.0005, 0.0015, 0.0025, 2.5e-4, -4e-4, 0.1 + 0.2, 123.4565, -123.4565,
+                                  999.9995, 1e6 + 0.25, 1234.56789, 1e8, 999999.9999995, 1e9, 1e12, -1e300, 5e-324,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    // Values about the size of a picture's coordinates, some on a thousandth or half of one.
+    uint64_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 11; };
+    for (int i = 0; i < 200000; ++i) {
+        const double unit = static_cast<double>(next()) / 9007199254740992.0;
+        const double magnitude = std::pow(10.0, static_cast<double>(next() % 9) - 3);
+        double v = (unit * 2 - 1) * magnitude;
+        if (i % 3 == 1) v = std::round(v * 1000) / 1000;
+        if (i % 3 == 2) v = (std::round(v * 1000) + 0.5) / 1000;
+        values.push_back(v);
+    }
+    char ours[400], theirs[400];
+    for (const double v : values) {
+        const std::to_chars_result r = engine::ThousandthsToChars(ours, ours + sizeof ours, v);
+        ASSERT_EQ(r.ec, std::errc());
+        std::snprintf(theirs, sizeof theirs, "%.3f", v);
+        ASSERT_EQ(std::string(ours, r.ptr), std::string(theirs)) << std::hexfloat << v;
+    }
+    char small[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    for (const double v : {1234.5, 12345.0, 1e300}) {
+        const std::to_chars_result r = engine::ThousandthsToChars(small, small + 5, v);
+        EXPECT_EQ(r.ec, std::errc::value_too_large) << v;
+        EXPECT_EQ(r.ptr, small + 5);
+        EXPECT_EQ(small[5], 'x');
+    }
 }
 
 }  // namespace
