@@ -83,9 +83,10 @@ add_custom_target(atelier_web_content DEPENDS ${ATELIER_WEB_SOUNDS} ${ATELIER_WE
 set(ATELIER_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   # The renderer draws with WebGL 1 itself, no extension: the context does not turn on every one
-  # the browser offers when it is made (a good share of the game's start on a phone).
+  # the browser offers when it is made (a good share of the game's start on a phone), and the
+  # page carries none of WebGL 2's functions.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
   # SDL's audio for the browser calls these from its JavaScript (read from a file: the shell
   # would take their '$' for its own).

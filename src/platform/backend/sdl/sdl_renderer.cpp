@@ -457,11 +457,33 @@ SdlRenderer::Place SdlRenderer::White() {
 
 namespace {
 
+// The font's ARGB words as RGBA bytes, channel by channel, as SDL's conversion gives them: every
+// text comes this way, and the browser build's SDL has only its slow generic converter.
+SDL_Surface* ArgbAsRgba(SDL_Surface* s) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (out && out->pitch == out->w * 4) {
+        for (int y = 0; y < s->h; ++y) {
+            const unsigned char* from = static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+            unsigned char* to = static_cast<unsigned char*>(out->pixels) + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
+            for (int x = 0; x < s->w; ++x, from += 4, to += 4) {
+                Uint32 argb;
+                std::memcpy(&argb, from, 4);
+                to[0] = static_cast<unsigned char>(argb >> 16);
+                to[1] = static_cast<unsigned char>(argb >> 8);
+                to[2] = static_cast<unsigned char>(argb);
+                to[3] = static_cast<unsigned char>(argb >> 24);
+            }
+        }
+    }
+    return out;
+}
+
 // RGBA bytes of a surface, converted where it holds another format. Null on failure.
 SDL_Surface* AsRgba(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_RGBA32 && s->pitch == s->w * 4) return s;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s);
+    SDL_Surface* converted = argb ? ArgbAsRgba(s) : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (converted && converted->pitch != converted->w * 4) {
         SDL_FreeSurface(converted);
