@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -322,14 +323,18 @@ struct RandomPlayer::State {
         result_ = result;
         if (recorder.IsOpen()) {
             recorder.Close(Frame());
-            std::ofstream out(options.recordPath, std::ios::app);
+            std::string tail;
             if (result == 0) {
-                out << "expect scene " << world.CurrentSceneName() << "\n";
+                tail = "expect scene " + world.CurrentSceneName() + "\n";
             } else {
-                out << "# The random player's run " << options.seed << " failed here: " << why << "\n";
+                tail = "# The random player's run " + std::to_string(options.seed) + " failed here: " + why + "\n";
                 const auto next = LoadingScene::SceneName(nextScene);
-                out << "expect not scene " << station << "\n";
-                if (next) out << "# expected: the station hands over to scene " << nextScene << " (" << *next << ")\n";
+                tail += "expect not scene " + station + "\n";
+                if (next) tail += "# expected: the station hands over to scene " + std::to_string(nextScene) + " (" + *next + ")\n";
+            }
+            if (std::FILE* out = std::fopen(options.recordPath.c_str(), "a")) {
+                std::fwrite(tail.data(), 1, tail.size(), out);
+                std::fclose(out);
             }
         }
         return result_;

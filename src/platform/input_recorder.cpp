@@ -12,20 +12,27 @@ namespace {
 std::string Point(Vec2 p) { return std::to_string(std::lround(p.x)) + " " + std::to_string(std::lround(p.y)); }
 }  // namespace
 
+InputRecorder::~InputRecorder() {
+    if (out_) std::fclose(out_);
+}
+
+void InputRecorder::Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), out_); }
+
 bool InputRecorder::Open(const std::string& path, World& world, unsigned long long seed) {
-    out_.open(path, std::ios::trunc);
+    if (out_) std::fclose(out_);
+    out_ = std::fopen(path.c_str(), "w");
     if (!out_) {
         Log::Error("RECORD: cannot write '" + path + "'");
         return false;
     }
     // The settings the run started with go first: a replay's settings file gets them before its
     // first frame, so the start scene sees what this run's saw.
-    out_ << "start-settings";
-    for (const auto& [key, value] : world.Settings().Values()) out_ << " " << key << " " << value;
-    out_ << "\n# Recorded play. Replay with: atelier --script " << path << " --scene " << world.CurrentSceneName()
-         << " --settings FILE\n";
-    out_ << "seed " << seed << "\n";
-    out_ << "expect scene " << world.CurrentSceneName() << "\n";
+    std::string header = "start-settings";
+    for (const auto& [key, value] : world.Settings().Values()) header += " " + key + " " + std::to_string(value);
+    header += "\n# Recorded play. Replay with: atelier --script " + path + " --scene " + world.CurrentSceneName() + " --settings FILE\n";
+    header += "seed " + std::to_string(seed) + "\n";
+    header += "expect scene " + world.CurrentSceneName() + "\n";
+    Write(header);
     Log::Info("RECORD: recording the input to " + path);
     return true;
 }
@@ -39,14 +46,14 @@ void InputRecorder::Advance(uint64_t frame) {
     // A long pause is written in steps a script may take (kMaxStepFrames each).
     while (frame > written_) {
         const uint64_t step = std::min<uint64_t>(frame - written_, static_cast<uint64_t>(kMaxStepFrames));
-        out_ << "frames " << step << "\n";
+        Write("frames " + std::to_string(step) + "\n");
         written_ += step;
     }
 }
 
 void InputRecorder::Event(uint64_t frame, const std::string& line) {
     Advance(frame);
-    out_ << line << "\n";
+    Write(line + "\n");
 }
 
 void InputRecorder::Down(uint64_t frame, Vec2 screen) {
@@ -83,7 +90,8 @@ void InputRecorder::BackUp(uint64_t frame) {
 void InputRecorder::Close(uint64_t frames) {
     if (!IsOpen()) return;
     Advance(frames);
-    out_.close();
+    std::fclose(out_);
+    out_ = nullptr;
     Log::Info("RECORD: " + std::to_string(frames) + " frames recorded");
 }
 

@@ -3,7 +3,8 @@
 // run being recorded must step at the fixed 1/60 s, as the player does.
 #pragma once
 
-#include <fstream>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/math.h"
@@ -14,10 +15,15 @@ class World;
 
 class InputRecorder {
 public:
+    InputRecorder() = default;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    ~InputRecorder();
+
     // Opens `path` and writes the header: the seed and the stored settings at the start, so the
     // replay starts from the same place. False, with a log line, when the file cannot be written.
     bool Open(const std::string& path, World& world, unsigned long long seed);
-    bool IsOpen() const { return out_.is_open(); }
+    bool IsOpen() const { return out_ != nullptr; }
 
     // Events fed to the world before the frame `frame` is stepped.
     void Down(uint64_t frame, Vec2 screen);
@@ -31,7 +37,8 @@ public:
 private:
     void Advance(uint64_t frame);
     void Event(uint64_t frame, const std::string& line);
-    std::ofstream out_;
+    void Write(const std::string& text);
+    std::FILE* out_ = nullptr;
     uint64_t written_ = 0;  // frames accounted for in the file so far
     bool pendingMove_ = false;
     uint64_t moveFrame_ = 0;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     bool toStderr = true;
-    std::ofstream file;
+    std::FILE* file = nullptr;  // the log file, when one is set
     std::string filePath;
     std::vector<LogCapture*> captures;
 };
@@ -42,17 +41,18 @@ void Log::Write(LogLevel level, std::string_view text) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
         }
     }
-    if (s.file.is_open()) {
+    if (s.file) {
         errno = 0;
-        s.file << text << '\n';
-        s.file.flush();
-        if (!s.file) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), s.file) == text.size() && std::fputc('\n', s.file) != EOF &&
+                             std::fflush(s.file) == 0;
+        if (!written) {
             // A full disk, say: the log is lost from here on, so say so once, where it can be
             // seen, and stop writing to the file.
             const int err = errno;
             std::fprintf(stderr, "LOG: cannot write the log file '%s'%s%s%s; it gets no more lines\n",
                          s.filePath.c_str(), err ? " (" : "", err ? std::strerror(err) : "", err ? ")" : "");
-            s.file.close();
+            std::fclose(s.file);
+            s.file = nullptr;
         }
     }
     for (LogCapture* capture : s.captures) capture->lines_.push_back({level, std::string(text)});
@@ -62,12 +62,12 @@ bool Log::SetFile(const std::string& path) {
     LogState& s = State();
     {
         std::lock_guard lock(s.mutex);
-        if (s.file.is_open()) s.file.close();
+        if (s.file) std::fclose(s.file);
+        s.file = nullptr;
         if (path.empty()) return true;
-        s.file.clear();
-        s.file.open(path, std::ios::app);
+        s.file = std::fopen(path.c_str(), "a");
         s.filePath = path;
-        if (s.file.is_open()) return true;
+        if (s.file) return true;
     }
     Error("LOG: cannot open log file '" + path + "'");
     return false;
