@@ -92,6 +92,38 @@ bool ReadChildrenList(const DataValue& v, FieldContext& context, std::vector<Obj
 
 namespace detail {
 
+void AddField(TypeInfo& info, std::string&& name, FieldAccess access, std::string&& typeName, decltype(FieldInfo::assign)&& assign,
+              decltype(FieldInfo::print)&& print) {
+    FieldInfo& field = info.fields.emplace_back();
+    field.name = std::move(name);
+    field.access = access;
+    field.typeName = std::move(typeName);
+    field.assign = std::move(assign);
+    field.print = std::move(print);
+}
+
+void AddOperation(TypeInfo& info, std::string&& name, OperationKind kind, decltype(OperationInfo::invokeNoArgument)&& noArgument,
+                  decltype(OperationInfo::invokeInteger)&& integer, decltype(OperationInfo::invokeObject)&& object) {
+    OperationInfo& op = info.operations.emplace_back();
+    op.name = std::move(name);
+    op.kind = kind;
+    op.invokeNoArgument = std::move(noArgument);
+    op.invokeInteger = std::move(integer);
+    op.invokeObject = std::move(object);
+}
+
+void OrderFields(TypeInfo& info, std::initializer_list<std::string_view> order) {
+    const auto rank = [&order](const FieldInfo& field) {
+        size_t i = 0;
+        for (std::string_view name : order) {
+            if (name == field.name) return i;
+            ++i;
+        }
+        return i;
+    };
+    std::stable_sort(info.fields.begin(), info.fields.end(), [&rank](const FieldInfo& a, const FieldInfo& b) { return rank(a) < rank(b); });
+}
+
 void BaseNotRegistered(const std::string& derived) {
     std::fprintf(stderr, "reflection: %s inherits from a type that is not registered yet; register the base first\n", derived.c_str());
     std::abort();

@@ -110,6 +110,16 @@ struct TypeInfo {
     const OperationInfo* FindOperation(std::string_view operation) const;
 };
 
+namespace detail {
+// What the builder's templates hand over, out of line: a game registers hundreds of fields and
+// operations, and each is then a call rather than the list's and the record's code over again.
+void AddField(TypeInfo& info, std::string&& name, FieldAccess access, std::string&& typeName, decltype(FieldInfo::assign)&& assign,
+              decltype(FieldInfo::print)&& print);
+void AddOperation(TypeInfo& info, std::string&& name, OperationKind kind, decltype(OperationInfo::invokeNoArgument)&& noArgument,
+                  decltype(OperationInfo::invokeInteger)&& integer, decltype(OperationInfo::invokeObject)&& object);
+void OrderFields(TypeInfo& info, std::initializer_list<std::string_view> order);
+}  // namespace detail
+
 // Builder returned by TypeRegistry::Add / AddRecord.
 template <class T>
 class TypeBuilder {
@@ -118,44 +128,31 @@ public:
 
     template <class Owner, class F>
     TypeBuilder& Field(std::string name, F Owner::*member) {
-        FieldInfo field;
-        field.name = std::move(name);
-        field.typeName = FieldCodec<F>::Name();
-        field.assign = [member](void* owner, const DataValue& value, FieldContext& context, std::string& error) {
+        const auto assign = [member](void* owner, const DataValue& value, FieldContext& context, std::string& error) {
             return FieldCodec<F>::Read(value, context, OwnerOf(owner)->*member, error);
         };
         if constexpr (PrintableField<F>) {
-            field.print = [member](const void* owner) { return FieldCodec<F>::Print(OwnerOf(const_cast<void*>(owner))->*member); };
+            detail::AddField(info_, std::move(name), FieldAccess::SceneData, FieldCodec<F>::Name(), assign,
+                             [member](const void* owner) { return FieldCodec<F>::Print(OwnerOf(const_cast<void*>(owner))->*member); });
+        } else {
+            detail::AddField(info_, std::move(name), FieldAccess::SceneData, FieldCodec<F>::Name(), assign, nullptr);
         }
-        info_.fields.push_back(std::move(field));
         return *this;
     }
 
     template <class Owner>
     TypeBuilder& Operation(std::string name, void (Owner::*method)()) {
-        OperationInfo op;
-        op.name = std::move(name);
-        op.kind = OperationKind::NoArgument;
-        op.invokeNoArgument = [method](Component& c) { (static_cast<T&>(c).*method)(); };
-        info_.operations.push_back(std::move(op));
+        detail::AddOperation(info_, std::move(name), OperationKind::NoArgument, [method](Component& c) { (static_cast<T&>(c).*method)(); }, nullptr, nullptr);
         return *this;
     }
     template <class Owner>
     TypeBuilder& Operation(std::string name, void (Owner::*method)(int)) {
-        OperationInfo op;
-        op.name = std::move(name);
-        op.kind = OperationKind::Integer;
-        op.invokeInteger = [method](Component& c, int v) { (static_cast<T&>(c).*method)(v); };
-        info_.operations.push_back(std::move(op));
+        detail::AddOperation(info_, std::move(name), OperationKind::Integer, nullptr, [method](Component& c, int v) { (static_cast<T&>(c).*method)(v); }, nullptr);
         return *this;
     }
     template <class Owner>
     TypeBuilder& Operation(std::string name, void (Owner::*method)(ObjectHandle)) {
-        OperationInfo op;
-        op.name = std::move(name);
-        op.kind = OperationKind::Object;
-        op.invokeObject = [method](Component& c, ObjectHandle o) { (static_cast<T&>(c).*method)(o); };
-        info_.operations.push_back(std::move(op));
+        detail::AddOperation(info_, std::move(name), OperationKind::Object, nullptr, nullptr, [method](Component& c, ObjectHandle o) { (static_cast<T&>(c).*method)(o); });
         return *this;
     }
 
@@ -165,14 +162,9 @@ public:
     TypeBuilder& ReadOnly(std::string name, Getter getter) {
         using Value = std::decay_t<std::invoke_result_t<Getter, const T&>>;
         static_assert(PrintableField<Value>, "a read-only field's value must be printable");
-        FieldInfo field;
-        field.name = std::move(name);
-        field.access = FieldAccess::ReadOnly;
-        field.typeName = FieldCodec<Value>::Name();
-        field.print = [getter](const void* owner) {
+        detail::AddField(info_, std::move(name), FieldAccess::ReadOnly, FieldCodec<Value>::Name(), nullptr, [getter](const void* owner) {
             return std::string(FieldCodec<Value>::Print(std::invoke(getter, static_cast<const T&>(*OwnerOf(const_cast<void*>(owner))))));
-        };
-        info_.fields.push_back(std::move(field));
+        });
         return *this;
     }
 
@@ -183,15 +175,7 @@ public:
     // Lists the fields named here first, in this order, and the others after them as they were:
     // for a type whose inherited fields belong among its own, in the order it declares them.
     TypeBuilder& OrderFields(std::initializer_list<std::string_view> order) {
-        const auto rank = [&order](const FieldInfo& field) {
-            size_t i = 0;
-            for (std::string_view name : order) {
-                if (name == field.name) return i;
-                ++i;
-            }
-            return i;
-        };
-        std::stable_sort(info_.fields.begin(), info_.fields.end(), [&rank](const FieldInfo& a, const FieldInfo& b) { return rank(a) < rank(b); });
+        detail::OrderFields(info_, order);
         return *this;
     }
 
