@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +222,39 @@ TEST_F(Pixels, OverlayCanvasesDrawOverAnOpaqueFaderAndOthersDoNot) {
         EXPECT_TRUE(Near(At(100, 100), {0, 0, 255, 255})) << "the fader covers the rest";
         w->DestroyImmediate(canvas);
     }
+}
+
+// A text's letters take its colour and only the letters cover the wall: the font's pixels reach
+// the GPU with their coverage in the alpha channel (an opaque box, or letters in another colour,
+// would say the channels went astray on the way).
+TEST_F(Pixels, ATextDrawsOnlyItsLettersInItsColour) {
+    ObjectHandle canvas = w->CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    ObjectHandle label = w->CreateObject("Label", canvas);
+    label->AddComponent<engine::RectTransform>()->sizeDelta = {800, 300};
+    auto text = label->AddComponent<engine::Text>();
+    text->text = "HIH";
+    text->fontSize = 160;
+    text->color = {1, 0, 0, 1};
+    Draw();
+    int left = width_, right = -1, top = height_, bottom = -1, red = 0, other = 0;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const Rgba p = At(x, y);
+            if (Near(p, {255, 0, 0, 255}, 8)) {
+                ++red;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            } else if (!Near(p, kBackground, 8) && (p.b > p.r + 8 || p.g > p.r + 8)) {
+                ++other;  // neither the wall, the letters nor their red edges
+            }
+        }
+    }
+    ASSERT_GT(red, 5000) << "the letters are drawn, in red";
+    EXPECT_EQ(other, 0);
+    int wall = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) wall += Near(At(x, y), kBackground, 8);
+    EXPECT_GT(wall, (right - left + 1) * (bottom - top + 1) / 5) << "the wall shows between the letters' strokes";
 }
 
 // A picture saved again is drawn from the file once the world's Assets have forgotten it (what
