@@ -249,6 +249,9 @@ engine::FrontEndOptions FrontEndOptionsOf(const Options& o) {
     return f;
 }
 
+// The runs a script or the headless bot drives are the desktop's: the page plays the game, or the
+// bot by touch, and their code stays out of its download.
+#ifndef __EMSCRIPTEN__
 // Where a script or the bot plays: headless, or the window when asked for and there is one. The
 // front end's options: the run's size and font, no frame limit or pictures of its own (the
 // driver takes its pictures through it), and the developer tools as asked (in the window always,
@@ -363,6 +366,7 @@ int RunScript(const Options& o) {
     engine::Log::Info("SCRIPT: " + o.script + " passed after " + std::to_string(world.Time().frameCount) + " frames");
     return 0;
 }
+#endif
 
 
 }  // namespace
@@ -391,11 +395,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "atelier: %s\n", error.c_str());
         return 2;
     }
+#ifndef __EMSCRIPTEN__
     if (!o.autoplay.empty() && !inPage) return Autoplay(o, o.autoplay, o.screenshotDir);
+#endif
     const bool bareStart = !o.frames && o.screenshot.empty() && o.screenshotDir.empty() && o.scene.empty() && o.record.empty();
     if (!windowed && !inPage && !o.headless && !bareStart) {
         engine::Log::Warning("APP: no display here (DISPLAY and WAYLAND_DISPLAY are unset), so no window; running headless");
     }
+#ifndef __EMSCRIPTEN__
     if (!windowed && !inPage && !o.headless && bareStart) {
         // No window here: the bot plays everything that exists and leaves pictures of it.
         const std::string dir = o.screenshotDir.empty() ? "autoplay-pictures" : o.screenshotDir;
@@ -404,8 +411,16 @@ int main(int argc, char** argv) {
                              "For a picture of one scene: atelier --headless --scene NAME --seconds 3 --screenshot shot.png");
         return Autoplay(o, "all", dir);
     }
+#endif
 
+#ifdef __EMSCRIPTEN__
+    if (!o.script.empty()) {
+        std::fprintf(stderr, "atelier: --script: the page plays no scripts\n");
+        return 2;
+    }
+#else
     if (!o.script.empty()) return RunScript(o);
+#endif
     const std::string frontEndName = inPage ? "page" : windowed ? "window" : "headless";
     engine::World world;
     if (!StartWorld(world, o, frontEndName)) return 1;
