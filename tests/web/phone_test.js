@@ -392,6 +392,34 @@ async function theVisibleViewport(browser, url) {
 // A first visit on a phone's network: fast 4G, with the CPU slowed four times, no cache. The
 // loading screen shows from the page's first bytes and its bar moves with the download; the
 // files come compressed, within the download's budget. The first frame's time is printed.
+// Where the browser refuses to decode the pictures, the SVG loader draws them all, and the two
+// draw the same menu: the first frames of two fresh pages, one of them refused, are compared.
+async function theLoaderStandsIn(url, figures, out) {
+  const refuse = () => { HTMLImageElement.prototype.decode = function () { return Promise.reject(new Error("refused by the test")); }; };
+  const drawn = [];
+  // Each in a fresh profile: both open on the first run's privacy panel.
+  for (const [name, setup] of [["browser", null], ["loader", refuse]]) {
+    const browser = await launch();
+    try {
+      const { page, errors } = await openGame(browser, url, setup);
+      await firstFrame(page);
+      await sleep(1500);  // the loading screen faded out
+      const counts = await page.evaluate(() => window.atelierPage.pictures);
+      drawn.push({ name, counts, picture: await canvasPicture(page, path.join(out, `web-menu-by-${name}.png`)) });
+      assert.deepEqual(errors, [], `the page drawn by the ${name} threw`);
+    } finally {
+      await browser.close();
+    }
+  }
+  const [byBrowser, byLoader] = drawn;
+  assert.ok(byBrowser.counts.drawn > 0 && byBrowser.counts.drawn === byBrowser.counts.asked, `the browser did not draw the pictures: ${JSON.stringify(byBrowser.counts)}`);
+  assert.ok(byLoader.counts.asked > 0 && byLoader.counts.drawn === 0 && byLoader.counts.decoded === 0,
+    `the pictures refused to the browser were still taken from it: ${JSON.stringify(byLoader.counts)}`);
+  figures.menuByLoaderDifferentShare = +compare(byBrowser.picture, byLoader.picture).toFixed(4);
+  step(`the menu drawn by the browser and by the SVG loader: ${(figures.menuByLoaderDifferentShare * 100).toFixed(2)}% of pixels differ`);
+  assert.ok(figures.menuByLoaderDifferentShare <= kMaxDifferentShare, "the browser's pictures are not the SVG loader's");
+}
+
 async function firstVisitOnAPhone(url, figures, out) {
   const browser = await launch();
   try {
@@ -424,6 +452,12 @@ async function firstVisitOnAPhone(url, figures, out) {
       // Seldom: every look takes the page's (slowed) main thread for a moment.
       await sleep(250);
     }
+    // Every picture of the first frame was drawn by the browser from the data as it came in.
+    const drawnBy = await page.evaluate(() => window.atelierPage.pictures);
+    assert.ok(drawnBy.asked > 0 && drawnBy.drawn === drawnBy.asked && drawnBy.refused.length === 0,
+      `the first frame's pictures were not all drawn by the page: ${JSON.stringify(drawnBy)}`);
+    figures.firstFramePictures = drawnBy;
+    step(`the first frame's ${drawnBy.drawn} pictures drawn by the browser, decoded ${Math.round(drawnBy.decodedMs)} ms after the page opened`);
     const steps = await page.evaluate(() => window.atelierPage.loadedSteps);
     // The game draws on the context the page made on its canvas while the files came in: it
     // must have asked for one just like it.
@@ -440,8 +474,9 @@ async function firstVisitOnAPhone(url, figures, out) {
     await until("the files after the first frame", async () => required.every((n) => done().has(n)), 20000).catch(() => {});
     const files = {};
     for (const [id, response] of responses) {
+      // The page's own pictures, read out of the data, are no download.
+      if (!finished.has(id) || response.url.startsWith("blob:")) continue;
       const name = new URL(response.url).pathname.split("/").pop() || "index.html";
-      if (!finished.has(id)) continue;
       const header = Object.keys(response.headers).find((h) => h.toLowerCase() === "content-encoding");
       files[name] = { bytes: finished.get(id), encoding: header ? response.headers[header] : "identity" };
     }
@@ -923,6 +958,7 @@ async function main() {
 
     await firstVisitOnAPhone(server.url, figures, args.out);
     await theRestOfTheContentComesLater(server.url);
+    await theLoaderStandsIn(server.url, figures, args.out);
     await theServer(args.site, server.url, figures);
     await theKeptBuild(args.site, figures, args.out);
     await playEveryStationByTouch(server.url, figures, args.out);

@@ -96,6 +96,22 @@ def compress(path):
         os.replace(tmp, out)
 
 
+def package_pictures(site):
+    """The SVG pictures atelier.data carries, by path, as [start, end] in its bytes: the page reads
+    them out of the download to have the browser draw them (index.html, atelierPictures). Taken
+    from the list the link wrote into atelier.js for unpacking the data."""
+    js = read(os.path.join(site, "atelier.js"))
+    at = js.find("loadPackage({")
+    if at < 0:
+        fail(f"{site}/atelier.js names no packaged files (no loadPackage call)")
+    try:
+        listing, _ = json.JSONDecoder().raw_decode(js, at + len("loadPackage("))
+        files = listing["files"]
+    except (ValueError, KeyError) as e:
+        fail(f"{site}/atelier.js: its list of packaged files cannot be read: {e}")
+    return {f["filename"]: [f["start"], f["end"]] for f in files if f["filename"].endswith(".svg")}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--site", required=True)
@@ -123,7 +139,8 @@ def main():
     page = ART_TAG.sub(lambda m: inline_svg(args.content, m.group(1)), page)
     if "@ATELIER_BUILD@" not in page:
         fail(f"{args.page}/index.html has no @ATELIER_BUILD@ for the build's sizes")
-    page = page.replace("@ATELIER_BUILD@", json.dumps({"version": version, "sizes": sizes}, sort_keys=True))
+    build = {"version": version, "sizes": sizes, "pictures": package_pictures(args.site)}
+    page = page.replace("@ATELIER_BUILD@", json.dumps(build, sort_keys=True, separators=(",", ":")))
 
     icons = [f"icon-{n}.png" for n in ICON_SIZES]
     write_if_changed(os.path.join(args.site, "index.html"), page)

@@ -500,12 +500,21 @@ SdlRenderer::Place SdlRenderer::Picture(const std::string& path, int width, int 
     const std::string full = assets_->PathOf(path);
     const auto key = std::make_tuple(full, width, height);  // by file: worlds may read other folders
     if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+    const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    if (svg && pictureSource_) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        if (pictureSource_(full, width, height, rgba, w, h) && w > 0 && h > 0 && rgba.size() == static_cast<size_t>(w) * h * 4) {
+            const Place place = Upload(rgba.data(), w, h);
+            pictures_[key] = place;
+            return place;
+        }
+    }
     // The bytes come through Assets, so packaged content draws like files on disk.
     std::string bytes, why;
     SDL_Surface* surface = nullptr;
     if (assets_->ReadPicture(path, bytes, why)) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
         surface = AsRgba(!rw ? nullptr : svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0));
         if (rw) SDL_RWclose(rw);
         if (!surface) why = IMG_GetError();

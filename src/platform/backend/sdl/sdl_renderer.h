@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -81,6 +82,13 @@ public:
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
     // The GL flavour drawn with ("opengles2", or "opengl" where only desktop GL could be had).
     std::string Name() const;
+    // Something that rasterises an SVG picture before the SVG loader is asked: given the picture's
+    // file (as the world's assets name it) and the box it must fit, it fills `rgba` (rows from the
+    // top, straight alpha) and its size, scaled as the loader scales, and says true; false leaves
+    // the picture to the loader. The browser build hands the page's own drawing of its pictures.
+    using PictureSource = std::function<bool(const std::string& file, int width, int height, std::vector<unsigned char>& rgba,
+                                             int& drawnWidth, int& drawnHeight)>;
+    void SetPictureSource(PictureSource source) { pictureSource_ = std::move(source); }
 
     struct Gpu;  // the GL objects and calls (in the .cpp)
 
@@ -133,6 +141,7 @@ private:
     std::string fontPath_;
     std::string fontBytes_;  // the font file, read once; every open size reads from it
     std::map<std::tuple<std::string, int, int>, Place> pictures_;
+    PictureSource pictureSource_;
     std::map<std::tuple<std::string, int, int>, Place> labels_;
     std::map<int, TTF_Font*> fonts_;
     std::set<std::string> reported_;

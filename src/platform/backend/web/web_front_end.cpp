@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_renderer.h"
@@ -20,6 +21,19 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+
+// The page's own drawing of the SVG picture `file` scaled to fit `width` x `height` as the SVG loader
+// scales (app/web/index.html, atelierPictures): 1 with its size in size[0], size[1], 0 when the
+// page has not read that picture. Its pixels are then copied by PagePicturePixels.
+EM_JS(int, PagePicture, (const char* file, int width, int height, int* size), {
+    const pictures = Module.atelierPictures;
+    const drawn = pictures ? pictures.draw(UTF8ToString(file), width, height) : null;
+    if (!drawn) return 0;
+    HEAP32[size >> 2] = drawn.width;
+    HEAP32[(size >> 2) + 1] = drawn.height;
+    return 1;
+});
+EM_JS(void, PagePicturePixels, (unsigned char* to), { HEAPU8.set(Module.atelierPictures.pixels(), to); });
 
 // A touch of one finger (identifier 1) on the canvas, `phase` 0 down, 1 moved, 2 up, at (x, y) in
 // the canvas's pixels: built and dispatched as the browser dispatches a finger's.
@@ -217,6 +231,17 @@ bool WebFrontEnd::Open(World& world) {
     p.renderer = std::make_unique<SdlRenderer>(p.sdl.window, p.sdl.gl, p.options.fontPath);
     if (!p.renderer->Ready()) return false;
     Log::Info(std::string("RENDER: video driver '") + SDL_GetCurrentVideoDriver() + "', renderer '" + p.renderer->Name() + "'");
+    // The browser draws SVG as the loader does, and several times faster: where the page has read a
+    // picture, its drawing is taken; the loader draws the rest.
+    p.renderer->SetPictureSource([](const std::string& file, int width, int height, std::vector<unsigned char>& rgba, int& w, int& h) {
+        int size[2] = {0, 0};
+        if (!PagePicture(file.c_str(), width, height, size)) return false;
+        w = size[0];
+        h = size[1];
+        rgba.resize(static_cast<size_t>(w) * h * 4);
+        PagePicturePixels(rgba.data());
+        return true;
+    });
     // The sound opens after the first frame (RunFrame), once the page has written the whole sound
     // files: the browser keeps it suspended until the player's first touch anyway, and opening
     // it, with the music the menu starts, costs the first frame a good share of its time on a
