@@ -112,6 +112,62 @@ def package_pictures(site):
     return {f["filename"]: [f["start"], f["end"]] for f in files if f["filename"].endswith(".svg")}
 
 
+def read_data(path):
+    """A scene or prefab file: JSON with // comments and trailing commas."""
+    text, out, i, n = read(path), [], 0, 0
+    n = len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif text.startswith("//", i):
+            i = text.find("\n", i)
+            i = n if i < 0 else i
+        else:
+            out.append(c)
+            i += 1
+    try:
+        return json.loads(re.sub(r",(\s*[\]}])", r"\1", "".join(out)))
+    except ValueError as e:
+        fail(f"{path}: cannot be read as a scene's data: {e}")
+
+
+def first_pictures(content):
+    """The pictures the build's first scene may draw at its start: those its objects name, and
+    those of the prefabs it places, except where a placement starts inactive (the menu's shelves
+    hold the decorated shoes that way, shown only once the player has made them). The page has
+    them decoded before the game starts; the data's other pictures are decoded after."""
+    scenes = read_data(os.path.join(content, "scenes", "build.json"))["scenes"]
+    prefabs = {}
+    for name in sorted(os.listdir(os.path.join(content, "prefabs"))):
+        if name.endswith(".prefab"):
+            prefabs.update(read_data(os.path.join(content, "prefabs", name)).get("prefabs", {}))
+    found, placed = set(), set()
+
+    def walk(value):
+        if isinstance(value, str):
+            if value.endswith(".svg"):
+                found.add("/content/" + value)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+        elif isinstance(value, dict):
+            name = value.get("prefab")
+            if isinstance(name, str) and value.get("active") is not False and name in prefabs and name not in placed:
+                placed.add(name)
+                walk(prefabs[name])
+            for k, v in value.items():
+                if k != "prefab" and not (k == "children" and value.get("prefab") and value.get("active") is False):
+                    walk(v)
+
+    walk(read_data(os.path.join(content, "scenes", scenes[0] + ".scene")).get("objects", []))
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--site", required=True)
@@ -139,7 +195,9 @@ def main():
     page = ART_TAG.sub(lambda m: inline_svg(args.content, m.group(1)), page)
     if "@ATELIER_BUILD@" not in page:
         fail(f"{args.page}/index.html has no @ATELIER_BUILD@ for the build's sizes")
-    build = {"version": version, "sizes": sizes, "pictures": package_pictures(args.site)}
+    pictures = package_pictures(args.site)
+    first = sorted(p for p in first_pictures(args.content) if p in pictures)
+    build = {"version": version, "sizes": sizes, "pictures": pictures, "firstPictures": first}
     page = page.replace("@ATELIER_BUILD@", json.dumps(build, sort_keys=True, separators=(",", ":")))
 
     icons = [f"icon-{n}.png" for n in ICON_SIZES]
