@@ -98,8 +98,8 @@ def compress(path):
 
 def package_pictures(site):
     """The SVG pictures atelier.data carries, by path, as [start, end] in its bytes: the page reads
-    them out of the download to have the browser draw them (index.html, atelierPictures). Taken
-    from the list the link wrote into atelier.js for unpacking the data."""
+    the first scene's out of the download to have the browser draw them (index.html,
+    atelierPictures). Taken from the list the link wrote into atelier.js for unpacking the data."""
     js = read(os.path.join(site, "atelier.js"))
     at = js.find("loadPackage({")
     if at < 0:
@@ -140,7 +140,7 @@ def first_pictures(content):
     """The pictures the build's first scene may draw at its start: those its objects name, and
     those of the prefabs it places, except where a placement starts inactive (the menu's shelves
     hold the decorated shoes that way, shown only once the player has made them). The page has
-    them decoded before the game starts; the data's other pictures are decoded after."""
+    them decoded before the game starts; every other picture is the SVG loader's."""
     scenes = read_data(os.path.join(content, "scenes", "build.json"))["scenes"]
     prefabs = {}
     for name in sorted(os.listdir(os.path.join(content, "prefabs"))):
@@ -195,9 +195,10 @@ def main():
     page = ART_TAG.sub(lambda m: inline_svg(args.content, m.group(1)), page)
     if "@ATELIER_BUILD@" not in page:
         fail(f"{args.page}/index.html has no @ATELIER_BUILD@ for the build's sizes")
-    pictures = package_pictures(args.site)
-    first = sorted(p for p in first_pictures(args.content) if p in pictures)
-    build = {"version": version, "sizes": sizes, "pictures": pictures, "firstPictures": first}
+    # The first scene's pictures in the data, by path, as [start, end] in its bytes.
+    packaged = package_pictures(args.site)
+    pictures = {p: packaged[p] for p in sorted(first_pictures(args.content)) if p in packaged}
+    build = {"version": version, "sizes": sizes, "pictures": pictures}
     page = page.replace("@ATELIER_BUILD@", json.dumps(build, sort_keys=True, separators=(",", ":")))
 
     icons = [f"icon-{n}.png" for n in ICON_SIZES]

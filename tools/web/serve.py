@@ -90,6 +90,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(stat.st_size))
         self.send_header("Last-Modified", modified)
+        if os.path.basename(path) == "index.html":
+            # The game's two big files are asked for as the page's first bytes arrive, a moment
+            # before its first script runs (which asks for them again and is handed these).
+            self.send_header("Link", "<atelier.wasm>; rel=preload; as=fetch; crossorigin, <atelier.data>; rel=preload; as=fetch; crossorigin")
         self.end_headers()
         return f
 
