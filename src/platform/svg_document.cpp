@@ -67,6 +67,16 @@ std::string Describe(const pugi::xml_node& element) {
     return "<" + std::string(element.name()) + (id ? " id=\"" + std::string(id.value()) + "\"" : std::string()) + ">";
 }
 
+// The XML parser takes an element that names an attribute twice; browsers refuse such a file.
+const char* NamedTwice(const pugi::xml_node& element) {
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+            if (std::string_view(a.name()) == b.name()) return a.name();
+        }
+    }
+    return nullptr;
+}
+
 std::string DoubleText(double v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.4g", v);
@@ -418,23 +428,7 @@ bool SvgDocument::Parse(std::string_view text, const std::string& fileName, SvgD
     }
     const pugi::xml_node root = xml.document_element();
     if (std::string_view(root.name()) != "svg") return error = fileName + ": the root element is not <svg> but " + Describe(root), false;
-    // The XML parser takes an element that names an attribute twice; browsers refuse the file.
-    for (pugi::xml_node element = root; element;) {
-        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-                if (std::string_view(a.name()) == b.name()) {
-                    return error = fileName + ": not well-formed XML: " + Describe(element) + " names the attribute " + a.name() + " twice", false;
-                }
-            }
-        }
-        // The next element in document order.
-        if (element.first_child()) {
-            element = element.first_child();
-        } else {
-            while (element && element != root && !element.next_sibling()) element = element.parent();
-            element = element && element != root ? element.next_sibling() : pugi::xml_node();
-        }
-    }
+    if (const char* twice = NamedTwice(root)) return error = fileName + ": not well-formed XML: <svg> names the attribute " + twice + " twice", false;
 
     SvgDocument doc;
     doc.file_ = fileName;
@@ -456,6 +450,9 @@ bool SvgDocument::Parse(std::string_view text, const std::string& fileName, SvgD
                     return error = fileName + ": " + Describe(child) + " is nested " + std::to_string(depth + 1) + " elements deep; at most " +
                                    std::to_string(kMaxSvgDepth) + " are read",
                            false;
+                }
+                if (const char* twice = NamedTwice(child)) {
+                    return error = fileName + ": not well-formed XML: " + Describe(child) + " names the attribute " + twice + " twice", false;
                 }
                 const std::string by = child.attribute("transform") ? Describe(child) : transformedBy;
                 double period = dashPeriod;
